@@ -1,0 +1,29 @@
+// What the program was asked to do on its command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::filesystem::path> dataDir;
+    // Start with an empty store kept in memory: nothing on disk is read or changed.
+    bool fresh = false;
+    // "zh", "en" or empty for the system's language.
+    std::string language;
+    std::string scene = "Start";
+    std::optional<double> seconds;
+    // A driver script ("-" for standard input).
+    std::optional<std::string> script;
+    float frameTime = 1.0f / 60.0f;
+    // Asset folders, searched in order; empty means the built-in ones.
+    std::vector<std::filesystem::path> assetRoots;
+};
+
+} // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/core/log.hpp"
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <deque>
+#include <memory>
+
+namespace platform::log {
+namespace {
+
+constexpr std::size_t kRecentCapacity = 512;
+constexpr std::size_t kFileSize = 2 * 1024 * 1024;
+constexpr std::size_t kFileCount = 3;
+
+struct State {
+    std::shared_ptr<spdlog::logger> logger;
+    std::deque<Line> recentLines;
+    Level minimumLevel = Level::Info;
+
+    State() { configureSinks(Options{}); }
+
+    void configureSinks(const Options& options) {
+        std::vector<spdlog::sink_ptr> sinks;
+        if (options.toStderr) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_st>());
+        if (options.file) {
+            try {
+                std::filesystem::create_directories(options.file->parent_path());
+                sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_st>(options.file->string(),
+                                                                                        kFileSize, kFileCount));
+            } catch (const std::exception& e) {
+                // Logging must never stop the program: go on without the file.
+                fprintf(stderr, "[warning] log file %s not opened: %s\n", options.file->c_str(), e.what());
+            }
+        }
+        logger = std::make_shared<spdlog::logger>("zintar", sinks.begin(), sinks.end());
+        logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
+        logger->set_level(spdlog::level::trace);
+        logger->flush_on(spdlog::level::warn);
+        minimumLevel = options.minimumLevel;
+    }
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+spdlog::level::level_enum toSpdlog(Level level) {
+    switch (level) {
+    case Level::Info: return spdlog::level::info;
+    case Level::Warning: return spdlog::level::warn;
+    case Level::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+void configure(const Options& options) { state().configureSinks(options); }
+
+void write(Level level, std::string_view text) {
+    State& s = state();
+    s.recentLines.push_back({level, std::string(text)});
+    if (s.recentLines.size() > kRecentCapacity) s.recentLines.pop_front();
+    if (level >= s.minimumLevel) s.logger->log(toSpdlog(level), "{}", text);
+}
+
+std::vector<Line> recent(std::size_t count) {
+    const auto& lines = state().recentLines;
+    std::size_t first = lines.size() > count ? lines.size() - count : 0;
+    return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
+}
+
+void clearRecent() { state().recentLines.clear(); }
+
+std::string_view levelName(Level level) {
+    switch (level) {
+    case Level::Info: return "info";
+    case Level::Warning: return "warning";
+    case Level::Error: return "error";
+    }
+    return "info";
+}
+
+} // namespace platform::log

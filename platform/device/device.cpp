@@ -1,0 +1,92 @@
+#include "platform/device/device.hpp"
+
+#include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (lower(text[i]) != prefix[i]) return false;
+    }
+    return true;
+}
+
+// An environment variable that is set to something; empty values count as unset.
+std::optional<std::string_view> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string_view(value);
+}
+
+} // namespace
+
+std::string_view Device::languageForLocale(std::string_view locale) {
+    return startsWithNoCase(locale, "zh") ? kLanguageChineseSimplified : kLanguageEnglish;
+}
+
+std::string Device::systemLanguage() const {
+    if (languageOverride_) return *languageOverride_;
+    for (const char* name : {"LC_ALL", "LANG"}) {
+        if (auto value = environmentValue(name)) return std::string(languageForLocale(*value));
+    }
+    return std::string(kLanguageEnglish);
+}
+
+bool Device::setLanguageOverride(std::string_view code) {
+    if (code.size() == 2 && startsWithNoCase(code, "zh")) {
+        languageOverride_ = std::string(kLanguageChineseSimplified);
+        return true;
+    }
+    if (code.size() == 2 && startsWithNoCase(code, "en")) {
+        languageOverride_ = std::string(kLanguageEnglish);
+        return true;
+    }
+    log::warn("device: unknown language '{}' (expected zh or en), keeping the current choice", code);
+    return false;
+}
+
+void Device::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log::warn("device: screen size {}x{} ignored", width, height);
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+void Device::hapticLight() {
+    ++hapticCount_;
+    log::info("device: light haptic");
+}
+
+void Device::vibrate(int milliseconds) {
+    if (milliseconds <= 0) return;
+    ++vibrationCount_;
+    lastVibrationMs_ = milliseconds;
+    log::info("device: vibrate {} ms", milliseconds);
+}
+
+std::int64_t Device::wallClockSeconds() const { return WallClock::nowSeconds(); }
+
+std::int64_t Device::wallClockMilliseconds() const { return WallClock::nowMilliseconds(); }
+
+int Device::timeZoneOffsetMinutes() const {
+    tzset(); // localtime_r need not look at TZ again by itself
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        log::warn("device: local time unavailable, assuming UTC");
+        return 0;
+    }
+    return static_cast<int>(local.tm_gmtoff / 60);
+}
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// What the game asks of the device: language, platform, screen size, haptics, clocks and time zone.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr std::string_view kLanguageEnglish = "English";
+inline constexpr std::string_view kLanguageChineseSimplified = "ChineseSimplified";
+
+class Device {
+public:
+    // The language named by an explicit choice (the --lang option), else by LC_ALL, then LANG.
+    std::string systemLanguage() const;
+    // "zh" or "en" (any case); anything else is refused with a warning and leaves the override as it was.
+    bool setLanguageOverride(std::string_view code);
+    void clearLanguageOverride() { languageOverride_.reset(); }
+    // Language for a locale value such as "zh_CN.UTF-8": Chinese for "zh...", English for anything else.
+    static std::string_view languageForLocale(std::string_view locale);
+
+    // "Linux" on desktop; hosts on other systems set their own name.
+    const std::string& platformName() const { return platformName_; }
+    void setPlatformName(std::string name) { platformName_ = std::move(name); }
+
+    // Screen size in pixels, set by the window runner; sizes that are not positive are ignored.
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int width, int height);
+
+    // Desktop stand-ins for haptics: a log line and counters.
+    void hapticLight();
+    // Durations that are not positive are ignored.
+    void vibrate(int milliseconds);
+    int hapticCount() const { return hapticCount_; }
+    int vibrationCount() const { return vibrationCount_; }
+    int lastVibrationMs() const { return lastVibrationMs_; }
+
+    // Unix time from platform::WallClock (so tests can pin it).
+    std::int64_t wallClockSeconds() const;
+    std::int64_t wallClockMilliseconds() const;
+    // Offset of local time from UTC right now, in minutes (east positive); follows changes of TZ.
+    int timeZoneOffsetMinutes() const;
+
+private:
+    std::optional<std::string> languageOverride_;
+    std::string platformName_ = "Linux";
+    int screenWidth_ = 540;
+    int screenHeight_ = 960;
+    int hapticCount_ = 0;
+    int vibrationCount_ = 0;
+    int lastVibrationMs_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#include "platform/scene/component.hpp"
+
+#include "platform/scene/scene_object.hpp"
+#include "platform/scene/world.hpp"
+
+namespace platform {
+
+Transform& Component::transform() const { return object_->transform(); }
+
+World& Component::world() const { return object_->world(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_) object_->world().syncComponent(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && object_ && object_->activeInHierarchy(); }
+
+void Component::destroy() {
+    if (object_) object_->world().queueDestroy(*this);
+}
+
+void SettingsVisitor::operator()(std::string_view name, std::vector<Ref<SceneObject>>& refs) {
+    // Each entry is resolved in turn; the visitor calls `assign` once per listed path.
+    refs.clear();
+    objectField(name, [&refs](SceneObject* o) { refs.emplace_back(o); });
+}
+
+} // namespace platform

@@ -1,0 +1,94 @@
+// Base of all behaviour attached to scene objects, with the lifecycle hooks the frame loop calls.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "platform/scene/ref.hpp"
+#include "platform/scene/settings.hpp"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class World;
+struct Contact;
+struct TriggerContact;
+
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+
+    // The name used by scene files and the registry.
+    std::string_view typeName() const { return typeName_; }
+    // Lower runs earlier in each frame; ties go by order of start.
+    int executionOrder() const { return executionOrder_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    // Removes this component at the end of the frame.
+    void destroy();
+    bool isDestroying() const { return destroying_; }
+
+    // Scene settings, declared once: `s("speed", speed);`.
+    virtual void settings(SettingsVisitor&) {}
+    // Adds what the driver's `tree` shows of this component (e.g. "text", "velocity").
+    virtual void describe(nlohmann::json&) const {}
+
+    // Lifecycle hooks (see the frame loop).
+    virtual void onCreate() {}
+    virtual void onStart() {}
+    virtual void onShow() {}
+    virtual void onHide() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onLateFrame() {}
+    virtual void onDestroy() {}
+    virtual void onContactBegin(const Contact&) {}
+    virtual void onContactStay(const Contact&) {}
+    virtual void onTriggerEnter(const TriggerContact&) {}
+    virtual void onTriggerStay(const TriggerContact&) {}
+    virtual void onTriggerLeave(const TriggerContact&) {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+
+    SceneObject* object_ = nullptr;
+    std::string typeName_;
+    int executionOrder_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool shown_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroying_ = false;
+    long long startSequence_ = 0;
+    std::size_t frameSlot_ = static_cast<std::size_t>(-1);
+};
+
+// Components may declare `static constexpr std::string_view kTypeName` and `static constexpr int kExecutionOrder`.
+template <typename T> constexpr std::string_view componentTypeName() {
+    if constexpr (requires { T::kTypeName; }) {
+        return T::kTypeName;
+    } else {
+        return "Component";
+    }
+}
+template <typename T> constexpr int componentExecutionOrder() {
+    if constexpr (requires { T::kExecutionOrder; }) {
+        return T::kExecutionOrder;
+    } else {
+        return 0;
+    }
+}
+
+} // namespace platform

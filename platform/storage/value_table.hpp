@@ -1,0 +1,59 @@
+// In-memory view of a key-value store: the values of each type held under each key.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct StoredValues {
+    std::optional<int> intValue;
+    std::optional<float> floatValue;
+    std::optional<std::string> stringValue;
+};
+
+// Keys without any value are never kept, so presence of an entry means the key holds something.
+class ValueTable {
+public:
+    using Entries = std::map<std::string, StoredValues, std::less<>>;
+
+    const StoredValues* find(std::string_view key) const {
+        auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
+
+    // The values under `key`; a new key starts empty and must be given a value by the caller.
+    StoredValues& slot(std::string_view key) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) it = entries_.emplace(std::string(key), StoredValues{}).first;
+        return it->second;
+    }
+
+    void erase(std::string_view key) {
+        auto it = entries_.find(key);
+        if (it != entries_.end()) entries_.erase(it);
+    }
+
+    void clear() { entries_.clear(); }
+    const Entries& entries() const { return entries_; }
+
+    int getInt(std::string_view key, int fallback) const {
+        const StoredValues* values = find(key);
+        return values && values->intValue ? *values->intValue : fallback;
+    }
+    float getFloat(std::string_view key, float fallback) const {
+        const StoredValues* values = find(key);
+        return values && values->floatValue ? *values->floatValue : fallback;
+    }
+    std::string getString(std::string_view key, std::string_view fallback) const {
+        const StoredValues* values = find(key);
+        return values && values->stringValue ? *values->stringValue : std::string(fallback);
+    }
+
+private:
+    Entries entries_;
+};
+
+} // namespace platform

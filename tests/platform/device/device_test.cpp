@@ -1,0 +1,143 @@
+#include "platform/device/device.hpp"
+
+#include "platform/core/clock.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace platform {
+namespace {
+
+// Saves and restores the environment variables a test changes.
+class EnvironmentTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        tzset();
+    }
+
+    void set(const std::string& name, std::optional<std::string> value) {
+        if (!saved_.contains(name)) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+using LanguageTest = EnvironmentTest;
+
+TEST_F(LanguageTest, OverrideThenLcAllThenLang) {
+    struct Case {
+        std::optional<std::string> override;
+        std::optional<std::string> lcAll;
+        std::optional<std::string> lang;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, kLanguageEnglish},
+        {std::nullopt, std::nullopt, "zh_CN.UTF-8", kLanguageChineseSimplified},
+        {std::nullopt, std::nullopt, "en_US.UTF-8", kLanguageEnglish},
+        {std::nullopt, std::nullopt, "C", kLanguageEnglish},
+        {std::nullopt, "en_GB.UTF-8", "zh_CN.UTF-8", kLanguageEnglish},
+        {std::nullopt, "zh_TW", "en_US", kLanguageChineseSimplified},
+        {std::nullopt, "", "zh_CN", kLanguageChineseSimplified}, // an empty LC_ALL does not count
+        {std::nullopt, "de_DE", std::nullopt, kLanguageEnglish},
+        {"en", "zh_CN", "zh_CN", kLanguageEnglish},
+        {"zh", std::nullopt, "en_US", kLanguageChineseSimplified},
+        {"ZH", std::nullopt, std::nullopt, kLanguageChineseSimplified},
+    };
+    for (const Case& c : cases) {
+        set("LC_ALL", c.lcAll);
+        set("LANG", c.lang);
+        Device device;
+        if (c.override) {
+            ASSERT_TRUE(device.setLanguageOverride(*c.override));
+        }
+        EXPECT_EQ(device.systemLanguage(), c.expected)
+            << "override " << c.override.value_or("-") << ", LC_ALL " << c.lcAll.value_or("-") << ", LANG "
+            << c.lang.value_or("-");
+    }
+}
+
+TEST_F(LanguageTest, UnknownOverrideKeepsPreviousChoice) {
+    set("LC_ALL", std::nullopt);
+    set("LANG", "zh_CN.UTF-8");
+    Device device;
+    for (const char* bad : {"fr", "", "zhx", "english"}) EXPECT_FALSE(device.setLanguageOverride(bad)) << bad;
+    EXPECT_EQ(device.systemLanguage(), kLanguageChineseSimplified);
+
+    ASSERT_TRUE(device.setLanguageOverride("en"));
+    EXPECT_FALSE(device.setLanguageOverride("fr"));
+    EXPECT_EQ(device.systemLanguage(), kLanguageEnglish);
+    device.clearLanguageOverride();
+    EXPECT_EQ(device.systemLanguage(), kLanguageChineseSimplified);
+}
+
+using TimeZoneTest = EnvironmentTest;
+
+TEST_F(TimeZoneTest, OffsetFollowsTz) {
+    // POSIX zone strings without daylight saving, so the answer does not depend on the date or on tzdata.
+    const std::pair<const char*, int> cases[] = {
+        {"UTC0", 0}, {"CST-8", 480}, {"EST5", -300}, {"IST-5:30", 330}, {"NPT-5:45", 345}, {"HST10", -600},
+    };
+    Device device;
+    for (const auto& [zone, minutes] : cases) {
+        set("TZ", zone);
+        EXPECT_EQ(device.timeZoneOffsetMinutes(), minutes) << zone;
+    }
+}
+
+TEST_F(TimeZoneTest, SystemZoneIsPlausible) {
+    set("TZ", std::nullopt);
+    int minutes = Device().timeZoneOffsetMinutes();
+    EXPECT_GE(minutes, -12 * 60);
+    EXPECT_LE(minutes, 14 * 60);
+    EXPECT_EQ(minutes % 15, 0);
+}
+
+TEST(DeviceTest, ScreenSizeIgnoresNonPositiveSizes) {
+    Device device;
+    EXPECT_EQ(device.screenWidth(), 540);
+    EXPECT_EQ(device.screenHeight(), 960);
+    device.setScreenSize(1080, 1920);
+    device.setScreenSize(0, 800);
+    device.setScreenSize(800, -1);
+    EXPECT_EQ(device.screenWidth(), 1080);
+    EXPECT_EQ(device.screenHeight(), 1920);
+}
+
+TEST(DeviceTest, HapticsAreCountedAndEmptyVibrationsIgnored) {
+    Device device;
+    device.hapticLight();
+    device.hapticLight();
+    device.vibrate(40);
+    device.vibrate(0);
+    device.vibrate(-5);
+    EXPECT_EQ(device.hapticCount(), 2);
+    EXPECT_EQ(device.vibrationCount(), 1);
+    EXPECT_EQ(device.lastVibrationMs(), 40);
+}
+
+TEST(DeviceTest, WallClockFollowsPinnedClock) {
+    WallClock::pin(1'700'000'123'456);
+    Device device;
+    EXPECT_EQ(device.wallClockMilliseconds(), 1'700'000'123'456);
+    EXPECT_EQ(device.wallClockSeconds(), 1'700'000'123);
+    WallClock::pin(std::nullopt);
+}
+
+} // namespace
+} // namespace platform
