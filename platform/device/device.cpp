@@ -9,7 +9,9 @@
 namespace platform {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -74,9 +76,13 @@ void Device::vibrate(int milliseconds) {
     log::info("device: vibrate {} ms", milliseconds);
 }
 
-std::int64_t Device::wallClockSeconds() const { return WallClock::nowSeconds(); }
+std::int64_t Device::wallClockSeconds() const {
+    return WallClock::nowSeconds();
+}
 
-std::int64_t Device::wallClockMilliseconds() const { return WallClock::nowMilliseconds(); }
+std::int64_t Device::wallClockMilliseconds() const {
+    return WallClock::nowMilliseconds();
+}
 
 int Device::timeZoneOffsetMinutes() const {
     tzset(); // localtime_r need not look at TZ again by itself

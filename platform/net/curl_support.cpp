@@ -3,9 +3,6 @@
 #include "platform/core/log.hpp"
 #include "platform/net/url_policy.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -13,7 +10,9 @@
 namespace platform {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -106,27 +105,19 @@ template <typename T> bool setOption(CURL* easy, CURLoption option, T value) {
 
 } // namespace
 
-bool isLoopbackHost(std::string_view host) {
-    if (equalsNoCase(host, "localhost")) return true;
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    std::string text(host);
-    in_addr v4{};
-    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
-        if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
-        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
-    }
-    return false;
-}
-
-std::optional<std::string> urlRefusal(std::string_view url) {
-    curlsupport::UrlCheck check = curlsupport::checkUrl(url);
-    if (check.url) return std::nullopt;
-    return check.refusal;
-}
-
 namespace curlsupport {
+
+std::string printable(std::string_view text) {
+    std::string out(text.substr(0, 200));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return out;
+}
+
+std::string logUrl(std::string_view url) {
+    return printable(url.substr(0, url.find_first_of("?#")));
+}
 
 void ensureGlobalInit() {
     struct Global {
@@ -172,12 +163,12 @@ Prepared prepare(const HttpRequest& request, std::size_t responseLimit) {
     Prepared prepared;
     std::string method = request.method.empty() ? std::string("GET") : request.method;
     if (!isMethod(method)) {
-        prepared.refusal = fmt::format("invalid method '{}'", method);
+        prepared.refusal = fmt::format("invalid method '{}'", printable(method));
         return prepared;
     }
     for (const auto& [name, value] : request.headers) {
         if (!isToken(name) || !isHeaderValue(value)) {
-            prepared.refusal = fmt::format("invalid header '{}'", name);
+            prepared.refusal = fmt::format("invalid header '{}'", printable(name));
             return prepared;
         }
     }
@@ -198,7 +189,7 @@ Prepared prepare(const HttpRequest& request, std::size_t responseLimit) {
     transfer->method = method;
     transfer->responseLimit = responseLimit;
     transfer->timeoutSeconds = request.timeoutSeconds;
-    transfer->logUrl = request.url.substr(0, request.url.find_first_of("?#"));
+    transfer->logUrl = logUrl(request.url);
 
     // Lines are "Name: value"; "Name;" is curl's way of sending a header with an empty value.
     curl_slist* headers = nullptr;
@@ -206,8 +197,10 @@ Prepared prepare(const HttpRequest& request, std::size_t responseLimit) {
     bool ok = true;
     auto addHeader = [&](const std::string& line) {
         curl_slist* grown = curl_slist_append(headers, line.c_str());
-        if (grown == nullptr) ok = false;
-        else headers = grown;
+        if (grown == nullptr)
+            ok = false;
+        else
+            headers = grown;
     };
     for (const auto& [name, value] : request.headers) {
         hasExpect = hasExpect || equalsNoCase(name, "Expect");
@@ -236,7 +229,7 @@ Prepared prepare(const HttpRequest& request, std::size_t responseLimit) {
     if (request.timeoutSeconds > 0) {
         double ms = std::ceil(static_cast<double>(request.timeoutSeconds) * 1000.0);
         long limit = ms >= static_cast<double>(std::numeric_limits<long>::max()) ? std::numeric_limits<long>::max()
-                                                                                  : static_cast<long>(ms);
+                                                                                 : static_cast<long>(ms);
         ok = ok && setOption(easy, CURLOPT_TIMEOUT_MS, limit);
     }
 

@@ -13,6 +13,11 @@
 
 namespace platform::curlsupport {
 
+// `text` cut short and with control characters replaced, fit for a log line.
+std::string printable(std::string_view text);
+// `url` without its query and fragment (which may carry tokens), fit for a log line.
+std::string logUrl(std::string_view url);
+
 // Initialises libcurl once per process, before the first handle.
 void ensureGlobalInit();
 
@@ -46,7 +51,6 @@ inline constexpr std::size_t kDefaultResponseLimit = 32u * 1024u * 1024u;
 
 // One prepared transfer. It is pointed to by its easy handle's callbacks, so it never moves.
 struct Transfer {
-    EasyPtr easy;
     UrlPtr url;
     SlistPtr headers;
     std::string method;
@@ -58,6 +62,8 @@ struct Transfer {
     // The URL without its query, for log lines.
     std::string logUrl;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    // Last, so that it is cleaned up before everything it points to.
+    EasyPtr easy;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;

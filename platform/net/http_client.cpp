@@ -54,7 +54,7 @@ HttpClient::~HttpClient() {
 
 void HttpClient::request(HttpRequest request, Completion done) {
     auto refuse = [&](std::string reason) {
-        log::warn("http: {} {} refused: {}", request.method, request.url.substr(0, request.url.find_first_of("?#")),
+        log::warn("http: {} {} refused: {}", curlsupport::printable(request.method), curlsupport::logUrl(request.url),
                   reason);
         state_->refused.push_back(Finished{HttpResult{true, std::move(reason), 0}, std::move(done)});
     };
@@ -68,17 +68,17 @@ void HttpClient::request(HttpRequest request, Completion done) {
 }
 
 void HttpClient::downloadImage(std::string url, ImageCompletion done, float timeoutSeconds) {
-    HttpRequest get{.method = "GET", .url = std::move(url), .headers = {}, .body = {}, .timeoutSeconds = timeoutSeconds};
-    std::string logUrl = get.url.substr(0, get.url.find_first_of("?#"));
+    HttpRequest get{
+        .method = "GET", .url = std::move(url), .headers = {}, .body = {}, .timeoutSeconds = timeoutSeconds};
+    std::string logUrl = curlsupport::logUrl(get.url);
     request(std::move(get), [done = std::move(done), logUrl](bool error, std::string text) {
         if (!done) return;
         if (error) {
             log::warn("image: {} not downloaded: {}", logUrl, text);
             return done(std::nullopt);
         }
-        auto bytes = std::as_bytes(std::span(text.data(), text.size()));
-        std::optional<DecodedImage> image = decodeImage(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        std::optional<DecodedImage> image =
+            decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         if (!image) log::warn("image: {} is not a usable picture", logUrl);
         done(std::move(image));
     });
@@ -116,6 +116,8 @@ void HttpClient::waitForActivity(int milliseconds) {
     curl_multi_poll(state_->multi, nullptr, 0, milliseconds < 0 ? 0 : milliseconds, nullptr);
 }
 
-std::size_t HttpClient::pendingCount() const { return state_->running.size() + state_->refused.size(); }
+std::size_t HttpClient::pendingCount() const {
+    return state_->running.size() + state_->refused.size();
+}
 
 } // namespace platform

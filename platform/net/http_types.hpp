@@ -14,9 +14,9 @@ struct HttpRequest {
     std::string method = "GET";
     std::string url;
     // Sent in the given order, after the headers the transport adds itself.
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers = {};
     // Sent as is; ignored for GET and HEAD.
-    std::string body;
+    std::string body = {};
     // The whole transfer, connection included; 0 or less means no limit.
     float timeoutSeconds = kDefaultHttpTimeoutSeconds;
 };

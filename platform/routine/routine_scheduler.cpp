@@ -156,7 +156,7 @@ void RoutineScheduler::runFrame() {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = *entries_[i];
         if (e.stopped) continue;
-        if (!e.owner || !e.owner->activeInHierarchy()) {
+        if (!e.owner || !e.owner->activeInHierarchy() || e.owner->isDestroying()) {
             finish(e);
             continue;
         }

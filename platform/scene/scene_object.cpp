@@ -21,7 +21,9 @@ void SceneObject::setLayer(int layer) {
         log::warn("layer {} out of range on '{}'", layer, path());
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    world_.notifyLayerChanged(*this);
 }
 
 bool SceneObject::setLayer(std::string_view layerName) {
@@ -30,7 +32,7 @@ bool SceneObject::setLayer(std::string_view layerName) {
         log::warn("unknown layer '{}' for '{}': layer left as {}", layerName, path(), layer_);
         return false;
     }
-    layer_ = *index;
+    setLayer(*index);
     return true;
 }
 

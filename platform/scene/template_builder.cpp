@@ -18,6 +18,23 @@ struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on `"x" + std::string` at -O2.
+std::string quoted(const std::string& name) {
+    std::string q(1, '\'');
+    q.append(name).push_back('\'');
+    return q;
+}
+
+std::string nameOrIndex(const json& d, std::size_t index) {
+    if (d.is_object()) {
+        auto it = d.find("name");
+        if (it != d.end() && it->is_string()) return it->get<std::string>();
+    }
+    std::string label(1, '#');
+    label.append(std::to_string(index));
+    return label;
+}
+
 [[noreturn]] void fail(const std::string& where, const std::string& what) { throw BuildError(where + ": " + what); }
 
 float number(const json& v, const std::string& where) {
@@ -207,7 +224,7 @@ public:
 
 private:
     void applyOverrides(SceneObject& o, const json& d, const std::string& parentWhere, bool allowBody, int depth) {
-        std::string where = parentWhere.empty() ? "'" + o.name() + "'" : parentWhere;
+        std::string where = parentWhere.empty() ? quoted(o.name()) : parentWhere;
         for (auto it = d.begin(); it != d.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
@@ -232,7 +249,7 @@ private:
             } else if (allowBody && key == "children") {
                 if (!v.is_array()) fail(where, "'children' must be a list");
                 for (std::size_t i = 0; i < v.size(); ++i) {
-                    std::string childWhere = where + "/" + v[i].value("name", "#" + std::to_string(i));
+                    std::string childWhere = where + "/" + nameOrIndex(v[i], i);
                     world_.adopt(object(v[i], childWhere, depth + 1), &o);
                 }
             } else {
@@ -319,7 +336,7 @@ std::optional<std::vector<std::unique_ptr<SceneObject>>> TemplateBuilder::buildS
         const json& children = description.value("children", json::array());
         if (!children.is_array()) fail("scene", "'children' must be a list");
         for (std::size_t i = 0; i < children.size(); ++i) {
-            std::string where = "'" + children[i].value("name", "#" + std::to_string(i)) + "'";
+            std::string where = quoted(nameOrIndex(children[i], i));
             world_.adopt(build.object(children[i], where, 0), holder.get());
         }
         build.resolve(*holder);

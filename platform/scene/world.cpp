@@ -311,3 +311,11 @@ void World::notifyHidden(SceneObject& object) {
 }
 
 } // namespace platform
+
+namespace platform {
+
+void World::notifyLayerChanged(SceneObject& object) {
+    for (auto* listener : listeners_) listener->onLayerChanged(object);
+}
+
+} // namespace platform

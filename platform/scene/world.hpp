@@ -17,6 +17,7 @@ public:
     virtual ~ObjectListener() = default;
     virtual void onObjectHidden(SceneObject&) {}
     virtual void onObjectDestroyed(SceneObject&) {}
+    virtual void onLayerChanged(SceneObject&) {}
 };
 
 class World {
@@ -103,6 +104,7 @@ private:
     void dropFromFrameList(SceneObject& object);
     void dropFromFrameList(Component& component);
     void notifyHidden(SceneObject& object);
+    void notifyLayerChanged(SceneObject& object);
     template <typename F> void forEachLive(const char* hook, F&& call);
 
     GameClock clock_;

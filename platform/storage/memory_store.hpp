@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class MemoryStore final : public KeyValueStore {
+class MemoryStore : public KeyValueStore {
 public:
     int getInt(std::string_view key, int fallback = 0) const override { return values_.getInt(key, fallback); }
     float getFloat(std::string_view key, float fallback = 0) const override { return values_.getFloat(key, fallback); }

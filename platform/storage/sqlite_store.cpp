@@ -123,7 +123,7 @@ bool moveAside(const fs::path& file) {
         target = file.parent_path() / (base + "-" + std::to_string(n));
     }
     fs::path wal = withSuffix(file, "-wal");
-    
+    if (fs::exists(wal, error) && !renameWithoutReplacing(wal, withSuffix(target, "-wal"))) return false;
     if (!renameWithoutReplacing(file, target)) return false;
     // The shared-memory index is rebuilt from the log and holds no data of its own.
     fs::remove(withSuffix(file, "-shm"), error);
@@ -167,10 +167,9 @@ struct SqliteStore::Impl {
         sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
         // Closing would fold the write-ahead log into a file that may be damaged; leave both as found until the
-        // check has passed.
+        // store has loaded.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         if (OpenResult check = quickCheck(); check != OpenResult::Ok) return check;
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
         std::optional<std::string> mode = pragmaText("PRAGMA journal_mode=WAL");
         if (!mode) return failedSetup("journal mode");
@@ -189,7 +188,9 @@ struct SqliteStore::Impl {
             !prepare(deleteKnown, "DELETE FROM kv WHERE type IN (0, 1, 2)")) {
             return failedSetup("statements");
         }
-        return load();
+        OpenResult result = load();
+        if (result == OpenResult::Ok) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return result;
     }
 
     OpenResult failedSetup(std::string_view what) {
@@ -352,6 +353,7 @@ struct SqliteStore::Impl {
         if (resyncPending) {
             if (!force && retryGap > 0) {
                 --retryGap;
+                if (inTransaction) rollbackIfOpen(); // never let a transaction span frames
                 return;
             }
             if (rewrite()) {

@@ -27,8 +27,10 @@ const std::string& DriverCall::word(std::size_t index, std::string_view what) co
 }
 
 std::string DriverCall::restFrom(std::size_t index, std::string_view what) const {
-    if (index >= words_.size()) throw DriverError("missing " + std::string(what));
-    std::string rest = line_.substr(starts_[index]);
+    if (index >= words_.size() || index == 0) throw DriverError("missing " + std::string(what));
+    // One separator after the previous word; anything beyond it belongs to the value.
+    std::size_t previousEnd = starts_[index - 1] + words_[index - 1].size();
+    std::string rest = line_.substr(previousEnd + 1);
     while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
     return rest;
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,8 +18,10 @@ class EnvironmentTest : public ::testing::Test {
 protected:
     void TearDown() override {
         for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
         tzset();
     }
@@ -29,8 +31,10 @@ protected:
             const char* old = std::getenv(name.c_str());
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 
 private:
@@ -66,9 +70,8 @@ TEST_F(LanguageTest, OverrideThenLcAllThenLang) {
         if (c.override) {
             ASSERT_TRUE(device.setLanguageOverride(*c.override));
         }
-        EXPECT_EQ(device.systemLanguage(), c.expected)
-            << "override " << c.override.value_or("-") << ", LC_ALL " << c.lcAll.value_or("-") << ", LANG "
-            << c.lang.value_or("-");
+        EXPECT_EQ(device.systemLanguage(), c.expected) << "override " << c.override.value_or("-") << ", LC_ALL "
+                                                       << c.lcAll.value_or("-") << ", LANG " << c.lang.value_or("-");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,22 @@ struct Backend {
     bool persistent;
 };
 
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
+
 // Every case runs on both back ends; reopen() is where the SQLite file has to give back what was written.
 class KeyValueStoreTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(folder_.path().empty());
+        log::clearRecent();
         store_ = make();
         ASSERT_NE(store_, nullptr);
+    }
+
+    // A failed write can heal itself on the next commit and hide from the values; the log still tells.
+    void TearDown() override {
+        store_.reset();
+        EXPECT_FALSE(test::loggedError("storage:"));
     }
 
     std::unique_ptr<KeyValueStore> make() {

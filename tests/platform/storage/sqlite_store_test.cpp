@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,8 +53,11 @@ private:
 };
 
 TEST_F(SqliteStoreTest, DestructorCommitsTheFrameInProgress) {
-    SqliteStore::open(file())->setString("name", "Ada");
     auto store = SqliteStore::open(file());
+    ASSERT_NE(store, nullptr);
+    store->setString("name", "Ada");
+    store.reset();
+    store = SqliteStore::open(file());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->getString("name"), "Ada");
 }
@@ -126,6 +130,8 @@ struct Damage {
     const char* name;
     std::function<void(const fs::path&)> make;
 };
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 void fillStore(const fs::path& file) {
     auto store = SqliteStore::open(file);

@@ -1,4 +1,4 @@
-// Temporary folders, file helpers and a direct database connection for the storage tests.
+// Temporary folders, file access and a direct database connection for the storage tests.
 #pragma once
 
 #include "platform/core/log.hpp"

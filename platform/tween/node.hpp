@@ -1,0 +1,153 @@
+// Timeline nodes behind the tween handles: value tweens and sequences share one playhead model.
+#pragma once
+
+#include "platform/tween/ease.hpp"
+#include "platform/tween/tween.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::detail {
+
+class SequenceNode;
+
+// A node's own timeline is [delay][loop 0][loop 1]...; `goTo` moves its playhead anywhere on it, firing the
+// events it crosses. The manager drives top-level nodes by time; a sequence drives its children by position.
+class TweenNode {
+public:
+    explicit TweenNode(Ease defaultEase) : ease(defaultEase) {}
+    TweenNode(const TweenNode&) = delete;
+    TweenNode& operator=(const TweenNode&) = delete;
+    virtual ~TweenNode() = default;
+
+    // One frame of game time for a top-level node.
+    void advance(float dt);
+    // Jumps to the end and fires on-complete; deferred until the node's own update returns when called from it.
+    void complete();
+    void kill() { killed = true; }
+
+    bool alive() const { return !killed && !done; }
+    // Alive, and so is every sequence around it.
+    bool running() const;
+    bool expired() const { return hasLifetime && lifetime.expired(); }
+    // Refuses (with a warning) timing changes once the node ran or sits in a sequence that laid it out.
+    bool canRetime(std::string_view what) const;
+    // Delay plus all loops; infinite for endless loops.
+    double span() const;
+    // Offset, in whole changes, that a value tween adds in loop `loop` when its parent is in cycle `parentCycle`.
+    int cycleOf(int loop, int parentCycle) const;
+
+    void goTo(double t, int cycle, bool events);
+    // Back to the start values, as before the first run (start values stay captured).
+    virtual void rewind(int cycle) = 0;
+    // Forgets the playhead (so start events fire again) without touching values.
+    virtual void resetTimeline() { time = -1.0; }
+
+    // Settings.
+    std::string id;
+    const void* target = nullptr;
+    std::weak_ptr<const void> lifetime;
+    bool hasLifetime = false;
+    std::function<void()> onStart;
+    std::function<void()> onUpdate;
+    std::function<void()> onComplete;
+    Ease ease;
+    float delay = 0.0f;
+    float duration = 0.0f;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+
+    // State. `time` is the playhead on the node's own timeline, -1 before it was first placed.
+    SequenceNode* parent = nullptr;
+    double elapsed = 0.0;
+    double time = -1.0;
+    bool captured = false;
+    bool paused = false;
+    bool killed = false;
+    bool done = false;
+    bool busy = false;
+    bool pendingComplete = false;
+
+protected:
+    struct Spot {
+        int loop;
+        float time;
+    };
+
+    // Reads start values; runs once, when the playhead first passes the delay.
+    virtual void capture() = 0;
+    virtual void render(int loop, float loopTime, int cycle, bool events) = 0;
+
+    Spot locate(double local) const;
+    // Runs a callback; an exception is logged and the tween goes on.
+    void fire(const std::function<void()>& callback, std::string_view what);
+    std::string label() const;
+};
+
+template <TweenValue T> class ValueNode final : public TweenNode {
+public:
+    ValueNode(Getter<T> getter, Setter<T> setter, T endValue, float seconds, bool shortestAngles);
+
+    void rewind(int cycle) override;
+
+    Getter<T> getter;
+    Setter<T> setter;
+    T endValue;
+    std::optional<T> fromValue;
+    bool relative = false;
+    bool speedBased = false;
+    bool shortestAngles = false;
+
+private:
+    void capture() override;
+    void render(int loop, float loopTime, int cycle, bool events) override;
+    void apply(const T& value);
+
+    T start_{};
+    T end_{};
+    T change_{};
+};
+
+class SequenceNode final : public TweenNode {
+public:
+    SequenceNode() : TweenNode(Ease::Linear) {}
+
+    // A child tween (node set) or a callback, at `start` seconds from the sequence start.
+    struct Entry {
+        float start = 0.0f;
+        float span = 0.0f;
+        std::shared_ptr<TweenNode> node;
+        std::function<void()> callback;
+    };
+
+    // Refuses (with a warning) changes to the layout once the sequence ran or was nested.
+    bool editable(std::string_view what) const;
+    bool add(float at, const std::shared_ptr<TweenNode>& node, std::string_view what);
+    void addCallback(float at, std::function<void()> callback);
+    void shift(float seconds);
+
+    void rewind(int cycle) override;
+    void resetTimeline() override;
+
+    std::vector<Entry> entries; // by start, then by insertion
+    float lastAppend = 0.0f;
+
+private:
+    void capture() override {}
+    void render(int loop, float loopTime, int cycle, bool events) override;
+
+    float positionFor(int loop, float loopTime) const;
+    bool backwards(int loop) const { return loopType == LoopType::Yoyo && loop % 2 == 1; }
+    // Moves the children and callbacks from position `from` to `to` within one loop.
+    void move(float from, float to, int childCycle, bool events);
+    void rewindChildren(int childCycle);
+
+    int loop_ = 0;
+    float position_ = -1.0f; // -1: before the start of the current loop
+};
+
+} // namespace platform::detail

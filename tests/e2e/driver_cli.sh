@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the zintar program with driver scripts on standard input and checks its answers and exit codes.
+set -u
+zintar="$1"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Every answer is one JSON object on one line; logs stay off standard output.
+out=$(printf 'frames 2\n# comment\n\ntree\nstore set K string hello world\nstore get K string\nquit\nframes 9\n' |
+      "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "good script exited $code"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 5 ] || fail "expected 5 answer lines, got: $out"
+printf '%s\n' "$out" | grep -qv '^{"ok":true' && fail "an answer is not ok: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q '"value":"hello world"' || fail "store round trip: $out"
+
+# An error answers not ok and makes the exit code 2 at the end.
+out=$(printf 'dance\nframes 1\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 2 ] || fail "bad script exited $code"
+printf '%s\n' "$out" | head -1 | grep -q '^{"ok":false,"error":' || fail "error answer: $out"
+
+# A scene that does not exist stops the program with a clear error.
+"$zintar" --headless --fresh --scene NoSuchScene --seconds 1 2>/tmp/zintar-cli-$$.log
+code=$?
+grep -q "NoSuchScene" /tmp/zintar-cli-$$.log || fail "no error naming the scene"
+rm -f /tmp/zintar-cli-$$.log
+[ "$code" -ne 0 ] || fail "a missing scene exited 0"
+echo "driver_cli: all checks passed"

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/app/driver/script_driver.hpp"
+#include "platform/core/log.hpp"
+#include "support/headless_app.hpp"
+
+using namespace platform;
+using nlohmann::json;
+using testing_support::HeadlessApp;
+
+namespace {
+
+struct Caption : Component {
+    static constexpr std::string_view kTypeName = "Caption";
+    std::string text = "合成 2048";
+    void describe(json& node) const override { node["text"] = text; }
+};
+
+struct DriverTest : ::testing::Test {
+    HeadlessApp h{R"({"name": "Test", "children": [
+        {"name": "Canvas", "children": [{"name": "BG", "layer": "UI", "tag": "Panel",
+            "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+            "children": [{"name": "ScorePanel", "active": false}]}]}
+    ]})"};
+    ScriptDriver driver{*h.app};
+
+    DriverTest() { addBuiltinCommands(driver); }
+
+    // Runs a script and returns its answers, one JSON object per answered line.
+    std::vector<json> run(const std::string& script, int* exitCode = nullptr) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        int code = driver.run(in, out);
+        if (exitCode) *exitCode = code;
+        std::vector<json> answers;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+        return answers;
+    }
+};
+
+TEST_F(DriverTest, FramesAndWaitAdvanceWholeFrames) {
+    int code = -1;
+    auto answers = run("frames 3\n\n# a comment\nwait 0.5\nwait 0.001\n", &code);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0]["ok"], true);
+    EXPECT_EQ(answers[0]["frame"], 3);
+    EXPECT_EQ(answers[1]["frame"], 33);
+    EXPECT_EQ(answers[2]["frame"], 34) << "a part of a frame is a whole frame";
+    EXPECT_NEAR(answers[2]["time"].get<double>(), 34.0 / 60.0, 1e-4);
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(DriverTest, TreeDescribesObjectsAndTheirComponents) {
+    h.app->world().find("Canvas/BG")->addComponent<Caption>();
+    auto answers = run("tree Canvas/BG\ntree\n");
+    ASSERT_EQ(answers.size(), 2u);
+    const json& node = answers[0]["tree"];
+    EXPECT_EQ(node["name"], "BG");
+    EXPECT_EQ(node["path"], "Canvas/BG");
+    EXPECT_EQ(node["active"], true);
+    EXPECT_EQ(node["visible"], true);
+    EXPECT_EQ(node["layer"], "UI");
+    EXPECT_EQ(node["tag"], "Panel");
+    EXPECT_EQ(node["pos"], json::array({1.0, 2.0, 3.0}));
+    EXPECT_EQ(node["scale"], json::array({2.0, 2.0, 2.0}));
+    EXPECT_NEAR(node["euler"][1].get<double>(), 90.0, 1e-3);
+    EXPECT_EQ(node["components"], json::array({"Caption"}));
+    EXPECT_EQ(node["text"], "合成 2048");
+    ASSERT_EQ(node["children"].size(), 1u);
+    EXPECT_EQ(node["children"][0]["active"], false);
+    EXPECT_EQ(answers[1]["tree"][0]["name"], "Canvas") << "without a path, every root";
+}
+
+TEST_F(DriverTest, StoreCommandsKeepOneValuePerType) {
+    auto answers = run("store set Key_Gold int 120\n"
+                       "store set Key_Gold string  \"a b\" c \n"
+                       "store get Key_Gold int\n"
+                       "store get Key_Gold string\n"
+                       "store get Key_Gold float\n"
+                       "store del Key_Gold\n"
+                       "store get Key_Gold int\n");
+    ASSERT_EQ(answers.size(), 7u);
+    EXPECT_EQ(answers[2]["value"], 120);
+    EXPECT_EQ(answers[3]["value"], " \"a b\" c ") << "the rest of the line as written";
+    EXPECT_TRUE(answers[4]["value"].is_null());
+    EXPECT_TRUE(answers[6]["value"].is_null());
+}
+
+TEST_F(DriverTest, ErrorsAnswerNotOkAndEndWithExitCodeTwo) {
+    const char* bad[] = {"dance",          "frames",        "frames -1",        "frames x",
+                         "wait soon",      "tree No/Such",  "store get K bool", "store set K int 1.5",
+                         "store frobnicate", "log many"};
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        int code = 0;
+        auto answers = run(std::string(line) + "\n", &code);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0]["ok"], false);
+        EXPECT_TRUE(answers[0]["error"].is_string());
+        EXPECT_EQ(code, 2);
+    }
+}
+
+TEST_F(DriverTest, QuitStopsTheScriptAndLogShowsRecentLines) {
+    log::clearRecent();
+    log::warn("something odd");
+    auto answers = run("log 1\nquit\nframes 5\n");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]["lines"], json::parse(R"([{"level": "warning", "text": "something odd"}])"));
+    EXPECT_TRUE(driver.quit());
+}
+
+TEST_F(DriverTest, AddedCommandsPlugIn) {
+    driver.add("ping", [](DriverCall& call) { return json{{"echo", call.restFrom(1, "text")}}; });
+    auto answers = run("ping hello world\n");
+    EXPECT_EQ(answers[0], json::parse(R"({"ok": true, "echo": "hello world"})"));
+}
+
+} // namespace

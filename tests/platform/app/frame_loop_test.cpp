@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "platform/routine/routine.hpp"
+#include "platform/scene/layers.hpp"
+#include "support/headless_app.hpp"
+
+using namespace platform;
+using testing_support::HeadlessApp;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+struct PhaseProbe : EngineSystem {
+    Journal* journal;
+    explicit PhaseProbe(Journal& j) : journal(&j) {}
+    void onInput(float) override { journal->push_back("input"); }
+    void onPhysicsStep(float) override { journal->push_back("simulate"); }
+    void onAnimate(float) override { journal->push_back("animate"); }
+    void onRender() override { journal->push_back("render"); }
+};
+
+struct PhaseComponent : Component {
+    Journal* journal = nullptr;
+    void onStart() override { journal->push_back("start"); }
+    void onPhysicsStep() override { journal->push_back("physics"); }
+    void onFrame() override { journal->push_back("frame"); }
+    void onLateFrame() override { journal->push_back("late"); }
+    void onDestroy() override { journal->push_back("destroy"); }
+};
+
+TEST(FrameLoop, PhasesRunInTheirOrder) {
+    HeadlessApp h;
+    ASSERT_TRUE(h.started);
+    Journal journal;
+    Application& app = *h.app;
+    app.addSystem(std::make_unique<PhaseProbe>(journal));
+    SceneObject& object = app.world().createObject("probe");
+    object.addComponent<PhaseComponent>().journal = &journal;
+    auto routine = [&]() -> Routine {
+        for (;;) {
+            co_await nextFrame();
+            journal.push_back("routine");
+        }
+    };
+    object.startRoutine(routine());
+    float tweened = 0;
+    app.tweens().to([&] { return tweened; }, [&](float v) {
+        tweened = v;
+        journal.push_back("tween");
+    }, 1.0f, 10.0f);
+
+    // A frame of exactly one physics step, then the object is destroyed at its end.
+    app.frame(0.02f);
+    object.destroy();
+    EXPECT_EQ(journal, (Journal{"start", "input", "physics", "simulate", "frame", "routine", "tween", "animate",
+                                "late", "render"}));
+    journal.clear();
+    app.frame(0.0f);
+    // An object waiting for its destruction does no more work.
+    EXPECT_EQ(journal, (Journal{"input", "tween", "animate", "destroy", "render"}));
+}
+
+TEST(FrameLoop, PhysicsStepsFollowGameTimeWithACatchUpCap) {
+    struct Case {
+        const char* name;
+        float timeScale;
+        int frames;
+        float frameTime;
+        int expectedSteps;
+    } cases[] = {
+        {"one second at 60 fps", 1.0f, 60, 1.0f / 60.0f, 50},
+        {"paused", 0.0f, 60, 1.0f / 60.0f, 0},
+        {"slow motion", 0.5f, 60, 1.0f / 60.0f, 25},
+        {"a long stall is not caught up", 1.0f, 1, 2.0f, Application::kMaxPhysicsStepsPerFrame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp h;
+        Journal journal;
+        h.app->addSystem(std::make_unique<PhaseProbe>(journal));
+        h.app->clock().setTimeScale(c.timeScale);
+        for (int i = 0; i < c.frames; ++i) h.app->frame(c.frameTime);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "simulate"), c.expectedSteps);
+    }
+}
+
+TEST(FrameLoop, HeadlessRunStopsAfterTheGivenSeconds) {
+    HeadlessApp h;
+    EXPECT_EQ(h.app->runHeadless(1.0), 0);
+    EXPECT_EQ(h.app->clock().frameCount(), 60);
+}
+
+TEST(FrameLoop, StoreWritesAreCommittedAtTheEndOfEachFrame) {
+    struct CountingStore : MemoryStore {
+        int* commits;
+        explicit CountingStore(int& c) : commits(&c) {}
+        void commit() override { ++*commits; }
+    };
+    int commits = 0;
+    {
+        AppOptions options;
+        options.assetRoots = {"/nonexistent"};
+        Application app(options, std::make_unique<CountingStore>(commits));
+        app.frame(1.0f / 60);
+        app.frame(1.0f / 60);
+        EXPECT_EQ(commits, 2);
+    }
+    EXPECT_EQ(commits, 3) << "and once more at exit";
+}
+
+TEST(FrameLoop, ProjectSettingsNameLayers) {
+    HeadlessApp h;
+    h.assets.write("Settings/project.json", R"({"layers": {"8": "Min", "9": "EnvPoint", "x": "Bad"}})");
+    ASSERT_TRUE(h.app->start());
+    EXPECT_EQ(Layers::byName("Min"), 8);
+    EXPECT_EQ(Layers::byName("EnvPoint"), 9);
+    Layers::resetToDefaults();
+}
+
+} // namespace
