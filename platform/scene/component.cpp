@@ -21,6 +21,10 @@ void Component::destroy() {
     if (object_) object_->world().queueDestroy(*this);
 }
 
+void SettingsVisitor::operator()(std::string_view name, Ref<SceneObject>& ref) {
+    objectField(name, [&ref](SceneObject* o) { ref = Ref<SceneObject>(o); });
+}
+
 void SettingsVisitor::operator()(std::string_view name, std::vector<Ref<SceneObject>>& refs) {
     // Each entry is resolved in turn; the visitor calls `assign` once per listed path.
     refs.clear();

@@ -35,9 +35,7 @@ public:
     virtual void objectField(std::string_view name, const std::function<void(SceneObject*)>& assign) = 0;
 
     template <typename T> void operator()(std::string_view name, T& value) { field(name, value); }
-    void operator()(std::string_view name, Ref<SceneObject>& ref) {
-        objectField(name, [&ref](SceneObject* o) { ref = Ref<SceneObject>(o); });
-    }
+    void operator()(std::string_view name, Ref<SceneObject>& ref);
     // A reference to a component of type T on the object at the given path.
     template <typename T>
         requires std::is_base_of_v<Component, T>

@@ -22,20 +22,15 @@ float distanceOf(Color a, Color b) {
     return std::sqrt(d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a);
 }
 
+// Where a child's playhead goes when its sequence is at `position`. At or past the child's end it gets its exact
+// span: the float layout may round below the span, and the child would then never reach its end.
+double localTime(const SequenceNode::Entry& entry, float position) {
+    if (position >= entry.start + entry.span) return entry.node->span();
+    return std::max(0.0, static_cast<double>(position) - entry.start);
+}
+
 // The same turn in [-180, 180) degrees.
 float shortestTurn(float degrees) { return wrapDegrees(degrees + 180.0f) - 180.0f; }
-
-template <typename Fn> bool guarded(Fn&& fn, std::string_view label, std::string_view what) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        log::error("tween{}: {} threw: {}", label, what, e.what());
-    } catch (...) {
-        log::error("tween{}: {} threw a non-standard exception", label, what);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -108,14 +103,18 @@ int TweenNode::cycleOf(int loop, int parentCycle) const {
     return parentCycle * passes + (loopType == LoopType::Incremental ? loop : 0);
 }
 
-TweenNode::Spot TweenNode::locate(double local) const {
+TweenNode::Spot TweenNode::locate(double local) {
     if (duration <= 0.0f) return {std::max(loops - 1, 0), 0.0f};
     const double length = duration;
     if (loops >= 0 && local >= length * loops) return {loops - 1, duration};
+    // Most frames stay inside the loop of the previous frame: skip the division.
+    if (local >= located_.start && local < located_.start + length && located_.length == length)
+        return {located_.loop, static_cast<float>(local - located_.start)};
     const double index = std::min(std::floor(local / length), kMaxLoopIndex);
     const auto loop = static_cast<int>(index);
-    const double within = std::clamp(local - index * length, 0.0, length);
-    return {loop, static_cast<float>(within)};
+    const double start = index * length;
+    located_ = {start, length, loop};
+    return {loop, static_cast<float>(std::clamp(local - start, 0.0, length))};
 }
 
 void TweenNode::goTo(double t, int cycle, bool events) {
@@ -159,16 +158,22 @@ void TweenNode::fire(const std::function<void()>& callback, std::string_view wha
         killed = true;
         return;
     }
-    guarded(callback, label(), what);
+    guarded(callback, what);
 }
 
 std::string TweenNode::label() const { return id.empty() ? std::string() : " '" + id + "'"; }
+
+void TweenNode::logThrow(std::string_view what, std::string_view error) {
+    if (threwBefore_) return;
+    threwBefore_ = true;
+    log::error("tween{}: {} threw: {} (later errors of this tween are not logged)", label(), what, error);
+}
 
 // ---- ValueNode ----
 
 template <TweenValue T>
 ValueNode<T>::ValueNode(Getter<T> getter_, Setter<T> setter_, T endValue_, float seconds, bool shortestAngles_)
-    : TweenNode(Ease::OutQuad), getter(std::move(getter_)), setter(std::move(setter_)), endValue(endValue_),
+    : TweenNode(Ease::OutQuad), setter(std::move(setter_)), getter(std::move(getter_)), endValue(endValue_),
       shortestAngles(shortestAngles_) {
     duration = seconds;
 }
@@ -180,7 +185,7 @@ template <TweenValue T> void ValueNode<T>::capture() {
         log::error("tween{}: no getter and no start value; stopped", label());
         killed = true;
         return;
-    } else if (!guarded([this] { start_ = getter(); }, label(), "getter")) {
+    } else if (!guarded([this] { start_ = getter(); }, "getter")) {
         killed = true;
         return;
     }
@@ -230,7 +235,7 @@ template <TweenValue T> void ValueNode<T>::apply(const T& value) {
         killed = true;
         return;
     }
-    if (!guarded([&] { setter(value); }, label(), "setter")) killed = true;
+    if (!guarded([&] { setter(value); }, "setter")) killed = true;
 }
 
 template class ValueNode<float>;
@@ -347,7 +352,7 @@ void SequenceNode::move(float from, float to, int childCycle, bool events) {
             Entry& entry = entries[i];
             if (entry.node) {
                 if (entry.node->alive() && from < entry.start + entry.span && to >= entry.start)
-                    entry.node->goTo(std::clamp(to - entry.start, 0.0f, entry.span), childCycle, events);
+                    entry.node->goTo(localTime(entry, to), childCycle, events);
             } else if (events && from < entry.start && entry.start <= to) {
                 fire(entry.callback, "sequence callback");
             }
@@ -358,7 +363,7 @@ void SequenceNode::move(float from, float to, int childCycle, bool events) {
             Entry& entry = entries[i];
             if (entry.node) {
                 if (entry.node->alive() && to < entry.start + entry.span && from > entry.start)
-                    entry.node->goTo(std::clamp(to - entry.start, 0.0f, entry.span), childCycle, events);
+                    entry.node->goTo(localTime(entry, to), childCycle, events);
             } else if (events && to <= entry.start && entry.start < from) {
                 fire(entry.callback, "sequence callback");
             }

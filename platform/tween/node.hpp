@@ -4,6 +4,7 @@
 #include "platform/tween/ease.hpp"
 #include "platform/tween/tween.hpp"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,31 +48,6 @@ public:
     // Forgets the playhead (so start events fire again) without touching values.
     virtual void resetTimeline() { time = -1.0; }
 
-    // Settings.
-    std::string id;
-    const void* target = nullptr;
-    std::weak_ptr<const void> lifetime;
-    bool hasLifetime = false;
-    std::function<void()> onStart;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
-    Ease ease;
-    float delay = 0.0f;
-    float duration = 0.0f;
-    int loops = 1;
-    LoopType loopType = LoopType::Restart;
-
-    // State. `time` is the playhead on the node's own timeline, -1 before it was first placed.
-    SequenceNode* parent = nullptr;
-    double elapsed = 0.0;
-    double time = -1.0;
-    bool captured = false;
-    bool paused = false;
-    bool killed = false;
-    bool done = false;
-    bool busy = false;
-    bool pendingComplete = false;
-
 protected:
     struct Spot {
         int loop;
@@ -82,11 +58,68 @@ protected:
     virtual void capture() = 0;
     virtual void render(int loop, float loopTime, int cycle, bool events) = 0;
 
-    Spot locate(double local) const;
+    Spot locate(double local);
     // Runs a callback; an exception is logged and the tween goes on.
     void fire(const std::function<void()>& callback, std::string_view what);
+    // Runs `fn`; returns false after logging what it threw.
+    template <typename Fn> bool guarded(Fn&& fn, std::string_view what);
     std::string label() const;
+    void logThrow(std::string_view what, std::string_view error);
+
+private:
+    // The loop found by the last locate().
+    struct Located {
+        double start = 0.0;
+        double length = -1.0;
+        int loop = 0;
+    };
+
+public:
+    // Data: what a frame reads comes first, so a frame touches few cache lines.
+    // State. `time` is the playhead on the node's own timeline, -1 before it was first placed.
+    double elapsed = 0.0;
+    double time = -1.0;
+    SequenceNode* parent = nullptr;
+    bool captured = false;
+    bool paused = false;
+    bool killed = false;
+    bool done = false;
+    bool busy = false;
+    bool pendingComplete = false;
+    bool hasLifetime = false;
+
+    // Settings.
+    Ease ease;
+    float delay = 0.0f;
+    float duration = 0.0f;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+
+private:
+    Located located_;
+    // A callback that throws every frame is logged once, not sixty times a second.
+    bool threwBefore_ = false;
+
+public:
+    std::function<void()> onUpdate;
+    std::function<void()> onStart;
+    std::function<void()> onComplete;
+    std::weak_ptr<const void> lifetime;
+    const void* target = nullptr;
+    std::string id;
 };
+
+template <typename Fn> bool TweenNode::guarded(Fn&& fn, std::string_view what) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        logThrow(what, e.what());
+    } catch (...) {
+        logThrow(what, "a non-standard exception");
+    }
+    return false;
+}
 
 template <TweenValue T> class ValueNode final : public TweenNode {
 public:
@@ -94,8 +127,15 @@ public:
 
     void rewind(int cycle) override;
 
-    Getter<T> getter;
     Setter<T> setter;
+
+private:
+    T start_{};
+    T change_{};
+    T end_{};
+
+public:
+    Getter<T> getter;
     T endValue;
     std::optional<T> fromValue;
     bool relative = false;
@@ -106,10 +146,6 @@ private:
     void capture() override;
     void render(int loop, float loopTime, int cycle, bool events) override;
     void apply(const T& value);
-
-    T start_{};
-    T end_{};
-    T change_{};
 };
 
 class SequenceNode final : public TweenNode {

@@ -158,12 +158,16 @@ Sequence& Sequence::append(const TweenHandle& tween) {
 }
 
 Sequence& Sequence::join(const TweenHandle& tween) {
-    if (const auto self = node_.lock()) sequenceNode(self)->add(sequenceNode(self)->lastAppend, tween.node_.lock(), "join");
+    if (const auto self = node_.lock()) {
+        auto* sequence = sequenceNode(self);
+        sequence->add(sequence->lastAppend, tween.node_.lock(), "join");
+    }
     return *this;
 }
 
 Sequence& Sequence::insert(float seconds, const TweenHandle& tween) {
-    if (const auto self = node_.lock()) sequenceNode(self)->add(nonNegative(seconds, "an insert time"), tween.node_.lock(), "insert");
+    if (const auto self = node_.lock())
+        sequenceNode(self)->add(nonNegative(seconds, "an insert time"), tween.node_.lock(), "insert");
     return *this;
 }
 

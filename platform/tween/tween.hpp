@@ -105,14 +105,14 @@ public:
         setTarget(key);
         return self();
     }
-    // The tween stops silently (no callbacks, no setter calls) once `lifetime` has expired.
-    Self& lifetime(std::weak_ptr<const void> lifetime) {
-        setLifetime(std::move(lifetime));
+    // The tween stops silently (no callbacks, no setter calls) once `life` has expired.
+    Self& lifetime(std::weak_ptr<const void> life) {
+        setLifetime(std::move(life));
         return self();
     }
-    Self& target(const void* key, std::weak_ptr<const void> lifetime) {
+    Self& target(const void* key, std::weak_ptr<const void> life) {
         setTarget(key);
-        setLifetime(std::move(lifetime));
+        setLifetime(std::move(life));
         return self();
     }
 

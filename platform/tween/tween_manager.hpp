@@ -1,4 +1,4 @@
-// Creates, owns and advances the tweens and sequences of one game by game time.
+// Creates, owns and advances the tweens and sequences of a game, by game time.
 #pragma once
 
 #include "platform/tween/tween.hpp"
@@ -15,13 +15,17 @@ namespace platform {
 
 namespace detail {
 // The value type a getter yields; any arithmetic type counts as float.
-template <typename G> using GetterValue = std::conditional_t<std::is_arithmetic_v<std::remove_cvref_t<std::invoke_result_t<G&>>>,
-                                                             float, std::remove_cvref_t<std::invoke_result_t<G&>>>;
+template <typename G> using GetterResult = std::remove_cvref_t<std::invoke_result_t<G&>>;
+template <typename G>
+using GetterValue = std::conditional_t<std::is_arithmetic_v<GetterResult<G>>, float, GetterResult<G>>;
 } // namespace detail
 
 // Every tween created here is advanced by update(), starting with the first update after its creation (one
 // created inside a callback waits for the next frame). A tween added to a sequence is driven by that sequence
 // only. Kills act on top-level tweens and sequences; a tween inside a sequence lives and dies with it.
+//
+//   manager.to([t] { return t->position(); }, [t](Vec3 p) { t->setPosition(p); }, end, 0.5f)
+//       .ease(Ease::InQuad).delay(0.1f).target(object, object->lifetime()).onComplete(done);
 class TweenManager {
 public:
     TweenManager() = default;
