@@ -37,6 +37,7 @@ Application::Application(AppOptions options, std::unique_ptr<KeyValueStore> stor
       previous_(currentApplication) {
     currentApplication = this;
     if (options_.seed) engineRandom().seed(*options_.seed);
+    if (!options_.language.empty()) device_.setLanguageOverride(options_.language);
 }
 
 Application::~Application() {
@@ -105,6 +106,7 @@ void Application::frame(float unscaledDelta) {
     resources_.poll();
     world_.runStarts();
     for (auto& s : systems_) s->onInput(unscaledDelta);
+    http_.poll();
     runPhysicsSteps();
     world_.runFrameHooks();
     routines_.runFrame();

@@ -6,6 +6,8 @@
 
 #include "platform/app/app_options.hpp"
 #include "platform/app/engine_system.hpp"
+#include "platform/device/device.hpp"
+#include "platform/net/http_client.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/routine/routine_scheduler.hpp"
@@ -36,6 +38,9 @@ public:
     Resources& resources() { return resources_; }
     Templates& templates() { return templates_; }
     ComponentRegistry& registry() { return ComponentRegistry::global(); }
+    Device& device() { return device_; }
+    // Its completions run in the input phase of the frame.
+    HttpClient& http() { return http_; }
 
     // Systems run at their phases in the order added.
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
@@ -71,6 +76,8 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     Resources resources_;
     Templates templates_;
+    Device device_;
+    HttpClient http_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     double physicsTimeDue_ = 0.0;
     bool quitRequested_ = false;
