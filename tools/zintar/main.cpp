@@ -7,6 +7,8 @@
 
 #include "platform/app/application.hpp"
 #include "platform/app/driver/script_driver.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/default_store_path.hpp"
 
@@ -77,8 +79,12 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
+    platform::registerAudioComponents(platform::ComponentRegistry::global());
+
     platform::Application app(options);
     app.addSystem(std::make_unique<SignalWatch>(app));
+    app.addSystem(std::make_unique<platform::AudioSystem>(
+        app.world(), &app.resources(), options.headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device));
     if (!app.start()) {
         platform::log::error("the game cannot start: scene '{}' did not load", options.scene);
         return 1;
