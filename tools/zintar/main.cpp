@@ -6,6 +6,8 @@
 #include <iostream>
 
 #include "platform/app/application.hpp"
+#include "platform/anim/anim_components.hpp"
+#include "platform/anim/animation_system.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -80,9 +82,11 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
 
     platform::registerAudioComponents(platform::ComponentRegistry::global());
+    platform::addAnimComponents(platform::ComponentRegistry::global());
 
     platform::Application app(options);
     app.addSystem(std::make_unique<SignalWatch>(app));
+    app.addSystem(std::make_unique<platform::AnimationSystem>(app.world(), &app.resources()));
     app.addSystem(std::make_unique<platform::AudioSystem>(
         app.world(), &app.resources(), options.headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device));
     if (!app.start()) {

@@ -1,0 +1,119 @@
+#include "platform/anim/animation_system.hpp"
+
+#include <algorithm>
+
+#include "platform/core/log.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace platform {
+namespace {
+
+std::map<const World*, AnimationSystem*>& systems() {
+    static std::map<const World*, AnimationSystem*> map;
+    return map;
+}
+
+} // namespace
+
+void AnimatedComponent::joinAnimation() {
+    if (system_) return;
+    AnimationSystem* system = AnimationSystem::of(world());
+    if (!system) {
+        if (!warnedNoSystem_) {
+            log::warn("{} on '{}' does not move: the world has no animation system", typeName(), object().path());
+            warnedNoSystem_ = true;
+        }
+        return;
+    }
+    system->join(*this);
+}
+
+void AnimatedComponent::leaveAnimation() {
+    if (system_) system_->leave(*this);
+}
+
+AnimationSystem::AnimationSystem(World& world, Resources* resources) : world_(world), resources_(resources) {
+    systems()[&world_] = this;
+    // Components shown before the system existed.
+    for (SceneObject* root : world_.roots()) {
+        std::vector<AnimatedComponent*> found;
+        root->getComponentsInChildren(found);
+        for (auto* c : found) {
+            if (c->isActiveAndEnabled()) join(*c);
+        }
+    }
+}
+
+AnimationSystem::~AnimationSystem() {
+    for (auto* c : joined_) {
+        if (c) c->system_ = nullptr;
+    }
+    auto it = systems().find(&world_);
+    if (it != systems().end() && it->second == this) systems().erase(it);
+}
+
+AnimationSystem* AnimationSystem::of(const World& world) {
+    auto it = systems().find(&world);
+    return it == systems().end() ? nullptr : it->second;
+}
+
+void AnimationSystem::join(AnimatedComponent& c) {
+    if (c.system_) return;
+    c.system_ = this;
+    c.slot_ = joined_.size();
+    joined_.push_back(&c);
+}
+
+void AnimationSystem::leave(AnimatedComponent& c) {
+    if (c.system_ != this) return;
+    joined_[c.slot_] = nullptr;
+    c.system_ = nullptr;
+    hasGaps_ = true;
+    if (animating_ == 0) compact();
+}
+
+void AnimationSystem::compact() {
+    if (!hasGaps_) return;
+    joined_.erase(std::remove(joined_.begin(), joined_.end(), nullptr), joined_.end());
+    for (std::size_t i = 0; i < joined_.size(); ++i) joined_[i]->slot_ = i;
+    hasGaps_ = false;
+}
+
+std::size_t AnimationSystem::joinedCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(joined_.begin(), joined_.end(), [](auto* c) { return c != nullptr; }));
+}
+
+void AnimationSystem::onAnimate(float dt) {
+    if (dt < 0.0f) dt = 0.0f;
+    ++animating_;
+    const std::size_t count = joined_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        AnimatedComponent* c = joined_[i];
+        if (!c || !c->isActiveAndEnabled()) continue;
+        World::guarded(*c, "advance", [c, dt] { c->advance(dt); });
+    }
+    --animating_;
+    if (animating_ == 0) compact();
+}
+
+std::shared_ptr<const AnimationClip> AnimationSystem::clip(std::string_view resourcePath) {
+    if (auto it = clips_.find(resourcePath); it != clips_.end()) return it->second;
+    std::shared_ptr<const AnimationClip> parsed;
+    if (!resources_) {
+        log::error("animation clip '{}' cannot be loaded: no resources were given to the animation system",
+                   resourcePath);
+    } else if (const nlohmann::json* description = resources_->loadJson(resourcePath)) {
+        if (auto clip = AnimationClip::fromJson(*description, resourcePath)) {
+            parsed = std::make_shared<const AnimationClip>(std::move(*clip));
+        }
+    }
+    clips_.emplace(std::string(resourcePath), parsed);
+    return parsed;
+}
+
+void AnimationSystem::addClip(std::string resourcePath, AnimationClip clip) {
+    clips_[std::move(resourcePath)] = std::make_shared<const AnimationClip>(std::move(clip));
+}
+
+} // namespace platform
