@@ -1,0 +1,142 @@
+#include "tools/assetgen/textures.hpp"
+
+#include <spdlog/fmt/fmt.h>
+
+#include <set>
+
+#include "tools/assetgen/json_fields.hpp"
+#include "tools/assetgen/resource_path.hpp"
+
+namespace platform::assetgen {
+
+namespace {
+
+constexpr int kMaxSide = 8192;
+
+Rgba readColor(JsonFields& f, std::string_view key, Rgba fallback) {
+    if (!f.has(key))
+        return fallback;
+    auto text = f.string(key, "");
+    if (!f.ok())
+        return fallback;
+    auto colour = parseColor(text);
+    if (!colour)
+        f.fail(key, fmt::format("'{}' is not a colour (#RRGGBB or #RRGGBBAA)", text));
+    return colour.value_or(fallback);
+}
+
+} // namespace
+
+Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std::string& where) {
+    JsonFields f(entry, where);
+    TextureRecipe r;
+    r.path = f.requiredString("path");
+    if (f.ok()) {
+        if (auto problem = resourcePathProblem(r.path))
+            f.fail("path", *problem);
+    }
+    auto kind = f.requiredString("kind");
+    if (f.ok()) {
+        if (kind == "text") {
+            r.kind = TextureKind::Text;
+        } else if (kind == "atlas") {
+            r.kind = TextureKind::Atlas;
+        } else {
+            f.fail("kind", fmt::format("'{}' is unknown (text, atlas)", kind));
+        }
+    }
+
+    r.style.pixelSize = f.integer("size", r.style.pixelSize, 1, 1024);
+    r.style.color = readColor(f, "color", r.style.color);
+    r.style.padding = f.integer("padding", r.style.padding, 0, 1024);
+    r.style.shrinkToFit = f.boolean("shrinkToFit", r.style.shrinkToFit);
+    r.background = readColor(f, "background", r.background);
+    if (const auto* outline = f.raw("outline"); outline && f.ok()) {
+        JsonFields o(*outline, where + " outline");
+        r.style.outlineWidth = o.integer("width", 2, 0, 64);
+        r.style.outlineColor = readColor(o, "color", r.style.outlineColor);
+        if (!o.ok())
+            return Result<TextureRecipe>::failure(o.error());
+    }
+
+    if (f.ok() && r.kind == TextureKind::Text) {
+        r.width = f.requiredInteger("width", 1, kMaxSide);
+        r.height = f.requiredInteger("height", 1, kMaxSide);
+        r.text = f.requiredString("text");
+    } else if (f.ok()) {
+        r.layout.columns = f.requiredInteger("columns", 1, 256);
+        r.layout.rows = f.requiredInteger("rows", 1, 256);
+        r.layout.cellWidth = f.requiredInteger("cellWidth", 1, kMaxSide);
+        r.layout.cellHeight = f.requiredInteger("cellHeight", 1, kMaxSide);
+        if (f.ok() &&
+            (r.layout.columns * r.layout.cellWidth > kMaxSide || r.layout.rows * r.layout.cellHeight > kMaxSide))
+            f.fail("", fmt::format("the atlas is larger than {} pixels on a side", kMaxSide));
+        int cells = r.layout.columns * r.layout.rows;
+        if (f.has("texts") == f.has("ladder")) {
+            f.fail("texts", "or 'ladder' must be given, not both");
+        } else if (f.has("ladder")) {
+            r.texts = numberLadder(f.integer("ladder", 0, 1, 63));
+        } else if (const auto* texts = f.raw("texts"); texts->is_array()) {
+            for (const auto& t : *texts) {
+                if (!t.is_string()) {
+                    f.fail("texts", "must hold only strings");
+                    break;
+                }
+                r.texts.push_back(t.get<std::string>());
+            }
+        } else {
+            f.fail("texts", "must be a list of strings");
+        }
+        if (f.ok() && static_cast<int>(r.texts.size()) > cells)
+            f.fail("", fmt::format("{} texts do not fit {} cells", r.texts.size(), cells));
+    }
+    if (!f.ok())
+        return Result<TextureRecipe>::failure(f.error());
+    return Result<TextureRecipe>::success(std::move(r));
+}
+
+Result<std::vector<TextureRecipe>> parseTextureList(std::string_view text, std::string_view fileName) {
+    using R = Result<std::vector<TextureRecipe>>;
+    std::string error;
+    auto json = parseJson(text, fileName, error);
+    if (!json)
+        return R::failure(error);
+    if (!json->is_object() || !json->contains("textures") || !(*json)["textures"].is_array())
+        return R::failure(fmt::format("{}: expected an object with a \"textures\" list", fileName));
+    std::vector<TextureRecipe> recipes;
+    std::set<std::string> paths;
+    const auto& entries = (*json)["textures"];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::string where = fmt::format("{}: texture {}", fileName, i);
+        if (entries[i].is_object() && entries[i].contains("path") && entries[i]["path"].is_string())
+            where += fmt::format(" (\"{}\")", entries[i]["path"].get<std::string>());
+        auto recipe = parseTextureRecipe(entries[i], where);
+        if (!recipe)
+            return R::failure(recipe.error());
+        if (!paths.insert(recipe.value().path).second)
+            return R::failure(where + ": the path is used twice");
+        recipes.push_back(std::move(recipe).value());
+    }
+    return R::success(std::move(recipes));
+}
+
+Result<Image> renderTexture(Font& font, const TextureRecipe& r) {
+    if (r.kind == TextureKind::Text) {
+        Image image(r.width, r.height, r.background);
+        font.draw(image, r.text, {0, 0, r.width, r.height}, r.style);
+        return Result<Image>::success(std::move(image));
+    }
+    auto atlas = renderAtlas(font, r.layout, r.texts, r.style);
+    if (!atlas || r.background.a == 0)
+        return atlas;
+    // Lay the glyphs over the background colour.
+    Image image(atlas.value().width(), atlas.value().height(), r.background);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            Rgba c = atlas.value().at(x, y);
+            image.blend(x, y, {c.r, c.g, c.b, 255}, c.a / 255.0f);
+        }
+    return Result<Image>::success(std::move(image));
+}
+
+} // namespace platform::assetgen
