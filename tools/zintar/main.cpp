@@ -12,6 +12,9 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
+#include "platform/ui/ui_commands.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/storage/default_store_path.hpp"
 
 namespace {
@@ -34,6 +37,7 @@ private:
 int runScript(platform::Application& app, const std::string& script) {
     platform::ScriptDriver driver(app);
     platform::addBuiltinCommands(driver);
+    platform::addUiCommands(driver);
     if (script == "-") return driver.run(std::cin, std::cout);
     std::ifstream in(script);
     if (!in) {
@@ -83,9 +87,11 @@ int main(int argc, char** argv) {
 
     platform::registerAudioComponents(platform::ComponentRegistry::global());
     platform::addAnimComponents(platform::ComponentRegistry::global());
+    platform::registerUiComponents(platform::ComponentRegistry::global());
 
     platform::Application app(options);
     app.addSystem(std::make_unique<SignalWatch>(app));
+    app.addSystem(std::make_unique<platform::UiSystem>(app.world()));
     app.addSystem(std::make_unique<platform::AnimationSystem>(app.world(), &app.resources()));
     app.addSystem(std::make_unique<platform::AudioSystem>(
         app.world(), &app.resources(), options.headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device));

@@ -1,0 +1,35 @@
+#include "platform/ui/draw_list.hpp"
+
+#include "platform/ui/image.hpp"
+#include "platform/ui/text.hpp"
+
+namespace platform {
+
+std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers) {
+    std::vector<UiDrawItem> items;
+    for (const UiLayer& layer : layers) {
+        for (const UiNode& node : layer.nodes) {
+            Color color = node.graphic->tintedColor();
+            color.a *= node.group.alpha;
+            if (color.a <= 0.0f) continue;
+            UiDrawItem item;
+            item.kind = node.graphic->kind();
+            item.object = node.object;
+            item.image = dynamic_cast<const Image*>(node.graphic);
+            item.text = dynamic_cast<const Text*>(node.graphic);
+            item.corners = mapCorners(node.frame.toScreen, node.frame.rect);
+            item.screenRect = boundsOf(item.corners);
+            item.localRect = node.frame.rect;
+            item.toScreen = node.frame.toScreen;
+            item.pixelsPerUnit = node.frame.toScreen.uniformScale();
+            item.color = color;
+            item.fontSize = item.text ? item.text->resolvedFontSize() : 0;
+            item.canvas = layer.canvas;
+            item.sortingOrder = layer.sortingOrder;
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+} // namespace platform

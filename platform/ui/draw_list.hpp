@@ -1,0 +1,41 @@
+// What the renderer draws of the UI: every visible widget of every canvas, in draw order, with its final look.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/ui_layers.hpp"
+
+namespace platform {
+
+class Image;
+class Text;
+
+struct UiDrawItem {
+    GraphicKind kind = GraphicKind::Image;
+    SceneObject* object = nullptr;
+    // Exactly one of these is set, by kind: sprite, fill and type of an image; text, alignment and wrap of a text.
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    // Screen pixels (origin bottom-left): bottom-left, top-left, top-right, bottom-right.
+    std::array<Vec2, 4> corners{};
+    // Axis-aligned bounds of the corners.
+    Rect screenRect;
+    // The rect in its own space and the map to screen pixels, for laying text out in a turned or scaled rect.
+    Rect localRect;
+    Affine2 toScreen;
+    // Screen pixels per canvas unit along the rect (multiply a font size by it).
+    float pixelsPerUnit = 1.0f;
+    // Colour × the widget's tint, alpha × the alpha of the canvas groups above.
+    Color color;
+    // Font size to draw at in canvas units (best fit applied); 0 for images.
+    int fontSize = 0;
+    const Canvas* canvas = nullptr;
+    int sortingOrder = 0;
+};
+
+// The visible graphics of laid-out layers, lowest first; fully transparent ones are left out.
+std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers);
+
+} // namespace platform

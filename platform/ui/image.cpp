@@ -1,0 +1,71 @@
+#include "platform/ui/image.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/ui/enum_setting.hpp"
+#include "platform/ui/rect_layout.hpp"
+
+namespace platform {
+namespace {
+
+SpriteSizeProvider& spriteSizeProvider() {
+    static SpriteSizeProvider provider;
+    return provider;
+}
+
+} // namespace
+
+void Image::setSpriteSizeProvider(SpriteSizeProvider provider) {
+    spriteSizeProvider() = std::move(provider);
+}
+
+std::optional<Vec2> Image::nativeSize() const {
+    if (!sprite_.empty() && spriteSizeProvider()) {
+        try {
+            if (auto size = spriteSizeProvider()(sprite_)) return size;
+        } catch (const std::exception& e) {
+            log::error("size of sprite '{}' unknown: {}", sprite_, e.what());
+        }
+    }
+    if (storedNativeSize_.x > 0 && storedNativeSize_.y > 0) return storedNativeSize_;
+    return std::nullopt;
+}
+
+bool Image::setNativeSize() {
+    auto* layout = object().getComponent<RectLayout>();
+    auto size = nativeSize();
+    if (!layout || !size) {
+        log::warn("'{}': native size unknown{}", object().path(), layout ? "" : " (no RectLayout)");
+        return false;
+    }
+    layout->setSize(*size);
+    return true;
+}
+
+void Image::settings(SettingsVisitor& s) {
+    Graphic::settings(s);
+    s("sprite", sprite_);
+    enumSetting(s, "imageType", type_,
+                {{ImageType::Simple, "simple"}, {ImageType::Sliced, "sliced"}, {ImageType::Filled, "filled"}});
+    enumSetting(s, "fillMethod", fillMethod_,
+                {{FillMethod::Horizontal, "horizontal"},
+                 {FillMethod::Vertical, "vertical"},
+                 {FillMethod::Radial90, "radial90"},
+                 {FillMethod::Radial180, "radial180"},
+                 {FillMethod::Radial360, "radial360"}});
+    s("fillAmount", fillAmount_);
+    fillAmount_ = clamp01(fillAmount_);
+    s("fillOrigin", fillOrigin_);
+    s("fillClockwise", fillClockwise_);
+    s("preserveAspect", preserveAspect_);
+    s("nativeSize", storedNativeSize_);
+}
+
+void Image::describe(nlohmann::json& node) const {
+    node["sprite"] = sprite_;
+    if (type_ == ImageType::Filled) node["fillAmount"] = fillAmount_;
+}
+
+} // namespace platform

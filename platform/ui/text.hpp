@@ -1,0 +1,79 @@
+// The Text component: a run of text in the rect, with size, colour, 9-way alignment, wrapping and best fit.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/graphic.hpp"
+
+namespace platform {
+
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+// Horizontal and vertical placement of an alignment as fractions: x 0 left … 1 right, y 0 bottom … 1 top.
+Vec2 alignmentAnchor(TextAlignment alignment);
+
+// The size `text` takes at `fontSize` (canvas units), wrapped at `wrapWidth` when it is positive.
+using TextMeasurer = std::function<Vec2(std::string_view text, float fontSize, float wrapWidth, float lineSpacing)>;
+
+class Text : public Graphic {
+public:
+    static constexpr std::string_view kTypeName = "Text";
+
+    GraphicKind kind() const override { return GraphicKind::Text; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    // In canvas units (the renderer multiplies by the canvas scale).
+    int fontSize() const { return fontSize_; }
+    // At least 1.
+    void setFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    TextAlignment alignment() const { return alignment_; }
+    void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    // Wraps lines at the rect's width; otherwise they overflow it.
+    bool wrap() const { return wrap_; }
+    void setWrap(bool wrap) { wrap_ = wrap; }
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    // Shrinks or grows the size within [minFontSize, maxFontSize] to the largest that fits the rect.
+    bool bestFit() const { return bestFit_; }
+    void setBestFit(bool bestFit) { bestFit_ = bestFit; }
+    int minFontSize() const { return minFontSize_; }
+    int maxFontSize() const { return maxFontSize_; }
+    void setBestFitRange(int minSize, int maxSize);
+
+    // The size to draw at: fontSize, or the best fit for the rect.
+    int resolvedFontSize() const;
+
+    // The renderer installs its font's measure; until then a rough estimate is used (Latin half an em wide,
+    // other scripts a full em, lines 1.2 em apart).
+    static void setMeasurer(TextMeasurer measurer);
+    static Vec2 measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing);
+    static Vec2 estimateSize(std::string_view text, float fontSize, float wrapWidth, float lineSpacing);
+
+    void settings(SettingsVisitor& s) override;
+    void describe(nlohmann::json& node) const override;
+
+private:
+    std::string text_;
+    int fontSize_ = 24;
+    TextAlignment alignment_ = TextAlignment::UpperLeft;
+    bool wrap_ = true;
+    float lineSpacing_ = 1.0f;
+    bool bestFit_ = false;
+    int minFontSize_ = 10;
+    int maxFontSize_ = 40;
+};
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#include "platform/ui/ui_components.hpp"
+
+#include "platform/scene/component_registry.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/canvas_group.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/toggle.hpp"
+
+namespace platform {
+
+void registerUiComponents(ComponentRegistry& registry) {
+    registry.add<Canvas>();
+    registry.add<RectLayout>();
+    registry.add<CanvasGroup>();
+    registry.add<Image>();
+    registry.add<Text>();
+    registry.add<Button>();
+    registry.add<Toggle>();
+    registry.add<ToggleGroup>();
+    registry.add<Slider>();
+    registry.add<InputField>();
+}
+
+} // namespace platform

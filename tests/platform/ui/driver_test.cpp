@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/driver/script_driver.hpp"
+#include "platform/scene/component_registry.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/ui_commands.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "support/headless_app.hpp"
+
+using namespace platform;
+using nlohmann::json;
+
+namespace {
+
+// A shop with a Buy button, a name field, and a full-screen overlay that starts hidden.
+constexpr const char* kScene = R"({"name": "Test", "children": [
+  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [540, 960]}, {"type": "RectLayout"}],
+   "children": [
+     {"name": "Shop",
+      "components": [{"type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+      "children": [
+        {"name": "Buy", "components": [
+           {"type": "RectLayout", "sizeDelta": [200, 80], "anchoredPosition": [0, -200]},
+           {"type": "Image", "color": "#33AA33"}, {"type": "Button"}],
+         "children": [{"name": "Label", "components": [
+           {"type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+           {"type": "Text", "text": "购买", "alignment": "middleCenter"}]}]},
+        {"name": "Name", "components": [
+           {"type": "RectLayout", "sizeDelta": [300, 60], "anchoredPosition": [0, 200]},
+           {"type": "Image"}, {"type": "InputField", "contentType": "name", "characterLimit": 6}]}]},
+     {"name": "Overlay", "active": false,
+      "components": [{"type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+      "children": [{"name": "Blocker", "components": [
+        {"type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": [0, 0, 0, 0.5]}]}]}]}]})";
+
+struct Registered {
+    Registered() { registerUiComponents(ComponentRegistry::global()); }
+};
+
+struct UiDriver : ::testing::Test {
+    Registered registered;
+    testing_support::HeadlessApp h{kScene};
+    ScriptDriver driver{*h.app};
+    int clicks = 0;
+
+    UiDriver() {
+        h.app->addSystem(std::make_unique<UiSystem>(h.app->world()));
+        addBuiltinCommands(driver);
+        addUiCommands(driver);
+        if (SceneObject* buy = h.app->world().find("Canvas/Shop/Buy")) {
+            buy->getComponent<Button>()->onClick.add([this] { ++clicks; });
+        }
+    }
+};
+
+TEST_F(UiDriver, AClickReachesTheButtonUnderItsCentre) {
+    ASSERT_TRUE(h.started);
+    json answer = driver.execute("click Canvas/Shop/Buy");
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["hit"], "Canvas/Shop/Buy/Label") << "the label on top takes the raycast";
+    EXPECT_EQ(answer["clicked"], "Canvas/Shop/Buy");
+    EXPECT_EQ(answer["at"], json::array({270.0, 280.0}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(driver.execute("tree Canvas/Shop/Buy/Label")["tree"]["text"], "购买");
+}
+
+TEST_F(UiDriver, AClickBlockedByTheOverlayReportsTheOverlay) {
+    h.app->world().find("Canvas/Overlay")->setActive(true);
+    json answer = driver.execute("click Canvas/Shop/Buy");
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["hit"], "Canvas/Overlay/Blocker");
+    EXPECT_TRUE(answer["clicked"].is_null());
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiDriver, PressAndReleaseAreSeparateSteps) {
+    EXPECT_EQ(driver.execute("press Canvas/Shop/Buy")["handler"], "Canvas/Shop/Buy");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(driver.execute("press Canvas/Shop/Buy")["ok"], false) << "already down";
+    json released = driver.execute("release Canvas/Shop/Buy");
+    EXPECT_EQ(released["ok"], true) << released.dump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(driver.execute("release Canvas/Shop/Buy")["ok"], false) << "not down";
+}
+
+TEST_F(UiDriver, BadTargetsFail) {
+    struct Case {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"click Canvas/Shop/Nope", "no such object"},
+        {"click Canvas/Shop", "nothing takes raycasts at the centre of the screen"},
+        {"click", "no path"},
+        {"type hello", "no field has the focus"},
+    };
+    for (const auto& c : cases) {
+        json answer = driver.execute(c.line);
+        EXPECT_EQ(answer["ok"], false) << c.why;
+        EXPECT_TRUE(answer["error"].is_string());
+    }
+}
+
+TEST_F(UiDriver, TypingIntoAFieldAndEndingWithAKey) {
+    ASSERT_EQ(driver.execute("click Canvas/Shop/Name")["ok"], true);
+    json typed = driver.execute("type mary ann 1");
+    EXPECT_EQ(typed["ok"], true) << typed.dump();
+    EXPECT_EQ(typed["text"], "Mary A") << "name rules and the limit of 6";
+    EXPECT_EQ(driver.execute("key Return")["ok"], true);
+    auto* field = h.app->world().find("Canvas/Shop/Name")->getComponent<InputField>();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(field->text(), "Mary A");
+}
+
+} // namespace
