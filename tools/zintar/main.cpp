@@ -12,6 +12,7 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
+#include "platform/host/host_commands.hpp"
 #include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -34,9 +35,10 @@ private:
     platform::Application& app_;
 };
 
-int runScript(platform::Application& app, const std::string& script) {
+int runScript(platform::Application& app, platform::HostBridge& host, const std::string& script) {
     platform::ScriptDriver driver(app);
     platform::addBuiltinCommands(driver);
+    platform::addHostCommands(driver, host);
     platform::addUiCommands(driver);
     if (script == "-") return driver.run(std::cin, std::cout);
     std::ifstream in(script);
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
 
     platform::Application app(options);
     app.addSystem(std::make_unique<SignalWatch>(app));
+    platform::HostBridge& host = platform::installHostBridge(app);
     app.addSystem(std::make_unique<platform::UiSystem>(app.world()));
     app.addSystem(std::make_unique<platform::AnimationSystem>(app.world(), &app.resources()));
     app.addSystem(std::make_unique<platform::AudioSystem>(
@@ -99,6 +102,6 @@ int main(int argc, char** argv) {
         platform::log::error("the game cannot start: scene '{}' did not load", options.scene);
         return 1;
     }
-    if (options.script) return runScript(app, *options.script);
+    if (options.script) return runScript(app, host, *options.script);
     return app.runHeadless(options.seconds);
 }

@@ -1,0 +1,100 @@
+#include "platform/host/host_bridge.hpp"
+
+#include <exception>
+#include <map>
+
+#include "platform/core/log.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace platform {
+namespace {
+
+std::map<const World *, HostBridge *> &bridges() {
+    static std::map<const World *, HostBridge *> map;
+    return map;
+}
+
+// Stands in when no host application is there (a build without one): every call fails.
+class AbsentHost final : public NativeHost {
+public:
+    HostCallResult call(std::string_view method, std::vector<HostValue>, HostKind) override {
+        return {false, {}, fmt::format("no host application to call '{}' on", method)};
+    }
+};
+
+} // namespace
+
+HostBridge::HostBridge(World &world, std::unique_ptr<NativeHost> host) : world_(world) {
+    setHost(std::move(host));
+    bridges()[&world_] = this;
+}
+
+HostBridge::~HostBridge() {
+    auto it = bridges().find(&world_);
+    if (it != bridges().end() && it->second == this)
+        bridges().erase(it);
+    host_->connect(nullptr);
+}
+
+HostBridge *HostBridge::of(const World &world) {
+    auto it = bridges().find(&world);
+    return it == bridges().end() ? nullptr : it->second;
+}
+
+void HostBridge::setHost(std::unique_ptr<NativeHost> host) {
+    if (host_)
+        host_->connect(nullptr);
+    host_ = host ? std::move(host) : std::make_unique<AbsentHost>();
+    host_->connect(this);
+}
+
+void HostBridge::post(std::string objectName, std::string message) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({std::move(objectName), std::move(message)});
+}
+
+std::size_t HostBridge::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+void HostBridge::onInput(float unscaledDelta) {
+    try {
+        host_->update(world_.clock().frameCount(), unscaledDelta);
+    } catch (const std::exception &e) {
+        log::error("host update failed: {}", e.what());
+    } catch (...) {
+        log::error("host update failed");
+    }
+    deliverPending();
+}
+
+void HostBridge::deliverPending() {
+    std::vector<Message> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+    }
+    for (const auto &message : batch)
+        deliver(message);
+}
+
+void HostBridge::deliver(const Message &message) {
+    SceneObject *object = world_.findByName(message.objectName);
+    if (!object || object->isDestroying()) {
+        log::warn("host text for '{}' dropped: no such object ({})", message.objectName, message.text);
+        return;
+    }
+    for (const auto &component : object->components()) {
+        if (component->isDestroying())
+            continue;
+        auto *receiver = dynamic_cast<HostMessageReceiver *>(component.get());
+        if (!receiver)
+            continue;
+        World::guarded(*component, "ReceiverResult", [&] { receiver->ReceiverResult(message.text); });
+        return;
+    }
+    log::warn("host text for '{}' dropped: it has no host message receiver ({})", message.objectName, message.text);
+}
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Driver commands for the host: the call journal, texts sent as if from the host, and the stand-in adverts.
+
+namespace platform {
+
+class Application;
+class HostBridge;
+class ScriptDriver;
+
+// host calls | host send OBJECT TEXT | host video watch|close | host interstitial close
+void addHostCommands(ScriptDriver &driver, HostBridge &bridge);
+
+// Adds a host bridge with this system's default host to the application (once) and returns it.
+HostBridge &installHostBridge(Application &app);
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// How texts from the host application reach the game: a sink that queues them and the receiving component side.
+
+#include <string>
+
+namespace platform {
+
+// The object the game creates to receive the host's answers (adverts, payments).
+inline constexpr const char *kReceiverObjectName = "androidReceiverObj";
+
+// Implemented by a component that takes the host's texts; the first such component of the named object gets them.
+class HostMessageReceiver {
+public:
+    virtual ~HostMessageReceiver() = default;
+    virtual void ReceiverResult(const std::string &message) = 0;
+};
+
+// Takes texts for a named object; they are delivered later on the frame thread. May be called from any thread.
+class HostMessageSink {
+public:
+    virtual ~HostMessageSink() = default;
+    virtual void post(std::string objectName, std::string message) = 0;
+};
+
+} // namespace platform
