@@ -1,0 +1,449 @@
+#include "platform/render/gl_device.hpp"
+
+#include <algorithm>
+
+#include "platform/core/log.hpp"
+#include "platform/render/bitmap.hpp"
+#include "platform/resources/resources.hpp"
+
+namespace platform::gl {
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aUvTransform;
+layout(location = 9) in float aLit;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vLit;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv * aUvTransform.xy + aUvTransform.zw;
+    vColor = aColor;
+    vLit = aLit;
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vLit;
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * vColor;
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, vLit);
+    fragColor = vec4(base.rgb * light, base.a);
+}
+)";
+
+constexpr const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kQuadFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uCoverage;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = uCoverage != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+GLuint compile(GLenum type, const char* source, std::string_view name) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char info[1024] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        log::error("render: {} shader of '{}' does not compile: {}", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                   name, info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void setBlend(BlendMode blend) {
+    if (blend == BlendMode::Additive) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void setSampling(bool mipmaps, bool repeat) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
+} // namespace
+
+GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string_view name) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+    if (!vs || !fs) {
+        if (vs)
+            glDeleteShader(vs);
+        if (fs)
+            glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char info[1024] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        log::error("render: program '{}' does not link: {}", name, info);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool MeshProgram::build() {
+    id = buildProgram(kMeshVertex, kMeshFragment, "mesh");
+    if (!id)
+        return false;
+    viewProjection = glGetUniformLocation(id, "uViewProjection");
+    lightDirection = glGetUniformLocation(id, "uLightDirection");
+    lightColor = glGetUniformLocation(id, "uLightColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    texture = glGetUniformLocation(id, "uTexture");
+    return true;
+}
+
+bool QuadProgram::build() {
+    id = buildProgram(kQuadVertex, kQuadFragment, "quad");
+    if (!id)
+        return false;
+    matrix = glGetUniformLocation(id, "uMatrix");
+    texture = glGetUniformLocation(id, "uTexture");
+    coverage = glGetUniformLocation(id, "uCoverage");
+    return true;
+}
+
+MeshBuffers::~MeshBuffers() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+}
+
+const GpuMesh* MeshBuffers::get(const MeshShape& shape) {
+    std::string key = shape.key();
+    if (auto it = meshes_.find(key); it != meshes_.end())
+        return it->second.indexCount > 0 ? &it->second : nullptr;
+    const MeshData& data = MeshLibrary::shared().get(shape);
+    GpuMesh m;
+    if (!data.indices.empty()) {
+        static_assert(sizeof(MeshVertex) == 8 * sizeof(float), "mesh vertices are uploaded as they are");
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+        glEnableVertexAttribArray(kNormal);
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(kUv);
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        for (GLuint a = kModel; a <= kLit; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+    auto [it, inserted] = meshes_.emplace(std::move(key), m);
+    return it->second.indexCount > 0 ? &it->second : nullptr;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [path, t] : textures_) {
+        if (t.id != white_.id)
+            glDeleteTextures(1, &t.id);
+    }
+    if (white_.id)
+        glDeleteTextures(1, &white_.id);
+}
+
+const GpuTexture& TextureCache::white() {
+    if (!white_.id) {
+        const std::uint8_t pixel[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white_.id);
+        glBindTexture(GL_TEXTURE_2D, white_.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        setSampling(false, true);
+    }
+    return white_;
+}
+
+const GpuTexture& TextureCache::get(std::string_view path) {
+    if (path.empty())
+        return white();
+    if (auto it = textures_.find(std::string(path)); it != textures_.end())
+        return it->second;
+    std::optional<Bitmap> bitmap;
+    if (auto file = locateImage(resources_, path))
+        bitmap = loadBitmapFile(*file);
+    if (!bitmap) {
+        log::warn("render: texture '{}' not found, drawn white", path);
+        return textures_.emplace(std::string(path), white()).first->second;
+    }
+    // Rows go bottom first, so that uv (0, 0) is the image's bottom-left corner.
+    bitmap->flipRows();
+    GpuTexture t{0, bitmap->width, bitmap->height};
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    setSampling(true, true);
+    return textures_.emplace(std::string(path), t).first->second;
+}
+
+GlyphTexture::~GlyphTexture() {
+    if (id_)
+        glDeleteTextures(1, &id_);
+}
+
+GLuint GlyphTexture::sync(FontAtlas& atlas) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!id_ || size_ != atlas.atlasSize()) {
+        if (!id_)
+            glGenTextures(1, &id_);
+        size_ = atlas.atlasSize();
+        glBindTexture(GL_TEXTURE_2D, id_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels().data());
+        setSampling(false, false);
+        atlas.clearDirty();
+        return id_;
+    }
+    auto [first, last] = atlas.dirtyRows();
+    glBindTexture(GL_TEXTURE_2D, id_);
+    if (last > first) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, size_, last - first, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels().data() + static_cast<std::size_t>(first) * static_cast<std::size_t>(size_));
+        atlas.clearDirty();
+    }
+    return id_;
+}
+
+QuadBatch::QuadBatch() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+}
+
+QuadBatch::~QuadBatch() {
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+}
+
+void QuadBatch::begin(const QuadProgram& program, const Mat4& matrix, DrawCounters& counters) {
+    flush();
+    program_ = &program;
+    matrix_ = matrix;
+    counters_ = &counters;
+}
+
+void QuadBatch::push(const QuadVertex& v) {
+    vertices_.push_back(
+        {{v.position.x, v.position.y, v.position.z}, {v.uv.x, v.uv.y}, {v.color.r, v.color.g, v.color.b, v.color.a}});
+}
+
+void QuadBatch::add(std::span<const QuadVertex> vertices, GLuint texture, bool coverage, BlendMode blend) {
+    if (!vertices_.empty() && (texture != texture_ || coverage != coverage_ || blend != blend_))
+        flush();
+    texture_ = texture;
+    coverage_ = coverage;
+    blend_ = blend;
+    const std::size_t whole = vertices.size() / 4 * 4;
+    for (std::size_t i = 0; i < whole; ++i)
+        push(vertices[i]);
+}
+
+void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas,
+                          GlyphTexture& texture) {
+    if (!vertices_.empty() && (!coverage_ || blend_ != BlendMode::Alpha))
+        flush();
+    const int size = atlas.atlasSize();
+    if (!vertices_.empty() && glyphAtlasSize_ != size && glyphAtlasSize_ > 0) {
+        // The atlas grew since these glyphs were queued; their cells kept their pixel positions.
+        const float ratio = static_cast<float>(glyphAtlasSize_) / static_cast<float>(size);
+        for (auto& v : vertices_) {
+            v.uv[0] *= ratio;
+            v.uv[1] *= ratio;
+        }
+    }
+    coverage_ = true;
+    texture_ = 0;
+    blend_ = BlendMode::Alpha;
+    glyphAtlasSize_ = size;
+    glyphAtlas_ = &atlas;
+    glyphTexture_ = &texture;
+    const Color color = run.color * tint;
+    const float inv = 1.0f / static_cast<float>(size);
+    for (const auto& g : run.glyphs) {
+        const float u0 = static_cast<float>(g.atlasX) * inv, u1 = static_cast<float>(g.atlasX + g.atlasWidth) * inv;
+        const float vTop = static_cast<float>(g.atlasY) * inv,
+                    vBottom = static_cast<float>(g.atlasY + g.atlasHeight) * inv;
+        push({transform.transformPoint({g.min.x, g.min.y, 0}), {u0, vBottom}, color});
+        push({transform.transformPoint({g.max.x, g.min.y, 0}), {u1, vBottom}, color});
+        push({transform.transformPoint({g.max.x, g.max.y, 0}), {u1, vTop}, color});
+        push({transform.transformPoint({g.min.x, g.max.y, 0}), {u0, vTop}, color});
+    }
+    if (counters_)
+        counters_->instances += static_cast<int>(run.glyphs.size());
+}
+
+void QuadBatch::flush() {
+    if (vertices_.empty() || !program_ || !program_->id) {
+        vertices_.clear();
+        return;
+    }
+    const std::size_t quads = vertices_.size() / 4;
+    GLuint texture = texture_;
+    if (coverage_ && glyphAtlas_ && glyphTexture_)
+        texture = glyphTexture_->sync(*glyphAtlas_);
+    glUseProgram(program_->id);
+    glUniformMatrix4fv(program_->matrix, 1, GL_FALSE, matrix_.data());
+    glUniform1i(program_->texture, 0);
+    glUniform1i(program_->coverage, coverage_ ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    setBlend(blend_);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    if (quads > indexQuads_) {
+        indexQuads_ = std::max<std::size_t>(quads, 256);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(indexQuads_ * 6);
+        for (std::uint32_t q = 0; q < indexQuads_; ++q) {
+            const std::uint32_t b = q * 4;
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    if (counters_) {
+        ++counters_->drawCalls;
+        counters_->triangles += static_cast<int>(quads * 2);
+    }
+    vertices_.clear();
+    glyphAtlasSize_ = 0;
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    release();
+}
+
+void OffscreenTarget::release() {
+    if (fbo_)
+        glDeleteFramebuffers(1, &fbo_);
+    if (color_)
+        glDeleteRenderbuffers(1, &color_);
+    if (depth_)
+        glDeleteRenderbuffers(1, &depth_);
+    fbo_ = color_ = depth_ = 0;
+    width_ = height_ = 0;
+}
+
+bool OffscreenTarget::bind(int width, int height) {
+    if (fbo_ && width == width_ && height == height_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return true;
+    }
+    release();
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::error("render: offscreen target {}x{} refused", width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        release();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+} // namespace platform::gl

@@ -1,0 +1,154 @@
+// GPU side of the GLES renderer (programs, mesh buffers, textures, quad batch, offscreen target); GL headers inside.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/font_atlas.hpp"
+#include "platform/render/mat4.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/render_pass.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace platform {
+class Resources;
+}
+
+namespace platform::gl {
+
+// A linked program, or 0 after an error line naming `name`.
+GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string_view name);
+
+// Lit, instanced meshes: per-vertex position, normal, uv; per-instance model matrix, colour, uv transform, lit.
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, texture = -1;
+    bool build();
+};
+
+// Coloured, textured triangles (quads and glyphs) through one matrix.
+struct QuadProgram {
+    GLuint id = 0;
+    GLint matrix = -1, texture = -1, coverage = -1;
+    bool build();
+};
+
+// Attribute locations of the mesh program.
+enum MeshAttribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kModel = 3, kColor = 7, kUvTransform = 8, kLit = 9 };
+
+struct InstanceData {
+    float model[16];
+    float color[4];
+    // Tiling in xy, offset in zw.
+    float uvTransform[4];
+    float lit;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+class MeshBuffers {
+public:
+    ~MeshBuffers();
+    // nullptr for a shape without triangles (an empty bottle's liquid).
+    const GpuMesh* get(const MeshShape& shape);
+
+private:
+    std::unordered_map<std::string, GpuMesh> meshes_;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    int width = 1, height = 1;
+};
+
+// Textures by resource path, kept for the renderer's life; a missing one is white, with one warning.
+class TextureCache {
+public:
+    explicit TextureCache(Resources& resources) : resources_(resources) {}
+    ~TextureCache();
+    const GpuTexture& white();
+    const GpuTexture& get(std::string_view path);
+
+private:
+    Resources& resources_;
+    GpuTexture white_;
+    std::unordered_map<std::string, GpuTexture> textures_;
+};
+
+// The font atlas on the GPU, brought up to date before it is drawn with.
+class GlyphTexture {
+public:
+    ~GlyphTexture();
+    GLuint sync(FontAtlas& atlas);
+
+private:
+    GLuint id_ = 0;
+    int size_ = 0;
+};
+
+struct DrawCounters {
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+};
+
+// Collects quads that share a texture and blend mode and draws them in one call, in submission order.
+class QuadBatch {
+public:
+    QuadBatch();
+    ~QuadBatch();
+    // The matrix of everything submitted until the next call; flushes what came before.
+    void begin(const QuadProgram& program, const Mat4& matrix, DrawCounters& counters);
+    // `coverage`: the texture's red channel is the alpha (glyphs).
+    void add(std::span<const QuadVertex> vertices, GLuint texture, bool coverage, BlendMode blend);
+    // Glyph quads come with atlas pixel coordinates and are turned into uv at draw time.
+    void addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas, GlyphTexture& texture);
+    void flush();
+
+private:
+    struct Vertex {
+        float position[3];
+        float uv[2];
+        float color[4];
+    };
+    void push(const QuadVertex& v);
+
+    const QuadProgram* program_ = nullptr;
+    DrawCounters* counters_ = nullptr;
+    Mat4 matrix_;
+    std::vector<Vertex> vertices_;
+    GLuint texture_ = 0;
+    bool coverage_ = false;
+    BlendMode blend_ = BlendMode::Alpha;
+    // Glyph quads waiting in the batch were given uv for an atlas of this size.
+    int glyphAtlasSize_ = 0;
+    FontAtlas* glyphAtlas_ = nullptr;
+    GlyphTexture* glyphTexture_ = nullptr;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::size_t indexQuads_ = 0;
+};
+
+// A framebuffer with colour and depth for rendering offscreen.
+class OffscreenTarget {
+public:
+    ~OffscreenTarget();
+    // Binds a target of this size, making it first; false when the driver refuses it.
+    bool bind(int width, int height);
+
+private:
+    void release();
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace platform::gl

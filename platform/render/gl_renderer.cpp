@@ -1,0 +1,437 @@
+#include "platform/render/gl_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/log.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/gl_device.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/world_text.hpp"
+#include "platform/scene/world.hpp"
+
+namespace platform {
+namespace {
+
+// Local-to-world matrix through the parent chain (exact also under non-uniform parent scales).
+Mat4 worldMatrix(const Transform& t) {
+    Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    if (const Transform* parent = t.parent())
+        return worldMatrix(*parent) * local;
+    return local;
+}
+
+gl::InstanceData instanceOf(const Mat4& model, const Material& m) {
+    gl::InstanceData d{};
+    std::copy(model.m.begin(), model.m.end(), d.model);
+    d.color[0] = m.color.r;
+    d.color[1] = m.color.g;
+    d.color[2] = m.color.b;
+    d.color[3] = m.color.a;
+    d.uvTransform[0] = m.textureTiling.x;
+    d.uvTransform[1] = m.textureTiling.y;
+    d.uvTransform[2] = m.textureOffset.x;
+    d.uvTransform[3] = m.textureOffset.y;
+    d.lit = m.lit ? 1.0f : 0.0f;
+    return d;
+}
+
+struct MeshItem {
+    const gl::GpuMesh* mesh;
+    GLuint texture;
+    bool doubleSided;
+    int sortingOrder;
+    float depth;
+    gl::InstanceData instance;
+};
+
+bool sameBatch(const MeshItem& a, const MeshItem& b) {
+    return a.mesh == b.mesh && a.texture == b.texture && a.doubleSided == b.doubleSided;
+}
+
+int rounded(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+} // namespace
+
+struct GlRenderer::Gpu {
+    explicit Gpu(Resources& resources) : textures(resources) {}
+    ~Gpu() {
+        if (instanceBuffer)
+            glDeleteBuffers(1, &instanceBuffer);
+    }
+
+    gl::MeshProgram meshProgram;
+    gl::QuadProgram quadProgram;
+    gl::MeshBuffers meshes;
+    gl::TextureCache textures;
+    gl::GlyphTexture glyphs;
+    std::unique_ptr<gl::QuadBatch> quads;
+    gl::OffscreenTarget offscreen;
+    GLuint instanceBuffer = 0;
+    std::vector<gl::InstanceData> scratch;
+    bool ok = false;
+
+    // Lighting of the camera being drawn.
+    Vec3 lightDirection = Vec3::down();
+    Color lightColor = Color::black();
+    Color ambient = Color::white();
+
+    void useMeshProgram(const Mat4& viewProjection) {
+        glUseProgram(meshProgram.id);
+        glUniformMatrix4fv(meshProgram.viewProjection, 1, GL_FALSE, viewProjection.data());
+        glUniform3f(meshProgram.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+        glUniform3f(meshProgram.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(meshProgram.ambient, ambient.r, ambient.g, ambient.b);
+        glUniform1i(meshProgram.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void upload(const std::vector<gl::InstanceData>& instances) {
+        if (!instanceBuffer)
+            glGenBuffers(1, &instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
+
+    // Draws `count` uploaded instances starting at `first` with one call.
+    void drawInstances(const gl::GpuMesh& mesh, GLuint texture, bool doubleSided, std::size_t first, std::size_t count,
+                       gl::DrawCounters& counters) {
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const auto stride = static_cast<GLsizei>(sizeof(gl::InstanceData));
+        const std::size_t base = first * sizeof(gl::InstanceData);
+        auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        for (GLuint i = 0; i < 4; ++i) {
+            glVertexAttribPointer(gl::kModel + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(gl::InstanceData, model) + i * 16));
+        }
+        glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(gl::InstanceData, color)));
+        glVertexAttribPointer(gl::kUvTransform, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(gl::InstanceData, uvTransform)));
+        glVertexAttribPointer(gl::kLit, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(gl::InstanceData, lit)));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        if (doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        glBindVertexArray(0);
+        ++counters.drawCalls;
+        counters.instances += static_cast<int>(count);
+        counters.triangles += static_cast<int>(count) * mesh.indexCount / 3;
+    }
+
+    // Items already in batch order: runs of the same geometry, texture and sidedness share a call.
+    void drawItems(const std::vector<MeshItem>& items, const Mat4& viewProjection, gl::DrawCounters& counters) {
+        if (items.empty())
+            return;
+        scratch.clear();
+        for (const auto& item : items)
+            scratch.push_back(item.instance);
+        upload(scratch);
+        useMeshProgram(viewProjection);
+        std::size_t start = 0;
+        for (std::size_t i = 1; i <= items.size(); ++i) {
+            if (i == items.size() || !sameBatch(items[i], items[start])) {
+                drawInstances(*items[start].mesh, items[start].texture, items[start].doubleSided, start, i - start,
+                              counters);
+                start = i;
+            }
+        }
+    }
+};
+
+namespace {
+
+// What passes draw with: quads and text go through the batch, meshes straight to the GPU.
+class GlContext final : public RenderContext {
+public:
+    GlContext(GlRenderer::Gpu& gpu, RenderStage stage, const Camera* camera, Vec2 size, FontAtlas* fonts,
+              const Mat4& matrix, gl::DrawCounters& counters)
+        : gpu_(gpu), stage_(stage), camera_(camera), size_(size), fonts_(fonts), matrix_(matrix), counters_(counters) {}
+
+    RenderStage stage() const override { return stage_; }
+    const Camera* camera() const override { return camera_; }
+    Vec2 targetSize() const override { return size_; }
+    FontAtlas* fonts() override { return fonts_; }
+
+    void drawQuads(std::span<const QuadVertex> vertices, std::string_view texture, BlendMode blend) override {
+        gpu_.quads->add(vertices, gpu_.textures.get(texture).id, false, blend);
+    }
+    void drawText(const TextRun& run, const Mat4& transform, Color tint) override {
+        if (!fonts_ || run.atlasGeneration != fonts_->generation())
+            return; // laid out before the atlas was emptied
+        gpu_.quads->addGlyphs(run, transform, tint, *fonts_, gpu_.glyphs);
+    }
+    void drawMesh(const MeshShape& shape, const Mat4& model, const Material& material) override {
+        if (stage_ == RenderStage::Overlay)
+            return;
+        const gl::GpuMesh* mesh = gpu_.meshes.get(shape);
+        if (!mesh)
+            return;
+        gpu_.quads->flush();
+        if (material.transparent) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        std::vector<MeshItem> items{
+            {mesh, gpu_.textures.get(material.texture).id, material.doubleSided, 0, 0, instanceOf(model, material)}};
+        gpu_.drawItems(items, matrix_, counters_);
+    }
+
+private:
+    GlRenderer::Gpu& gpu_;
+    RenderStage stage_;
+    const Camera* camera_;
+    Vec2 size_;
+    FontAtlas* fonts_;
+    Mat4 matrix_;
+    gl::DrawCounters& counters_;
+};
+
+} // namespace
+
+GlRenderer::GlRenderer(World& world, Resources& resources, Window& window)
+    : Renderer(world, resources), window_(window), gpu_(std::make_unique<Gpu>(resources)) {
+    window_.makeCurrent();
+    gpu_->ok = gpu_->meshProgram.build() && gpu_->quadProgram.build();
+    gpu_->quads = std::make_unique<gl::QuadBatch>();
+    if (!gpu_->ok)
+        log::error("render: shaders unavailable, frames stay empty");
+}
+
+GlRenderer::~GlRenderer() {
+    window_.makeCurrent();
+    gpu_.reset();
+}
+
+bool GlRenderer::ready() const {
+    return gpu_->ok;
+}
+
+Vec2 GlRenderer::screenSize() const {
+    return window_.drawableSize();
+}
+
+void GlRenderer::requestScreenshot(std::filesystem::path file, std::function<void(bool)> done) {
+    screenshots_.push_back({std::move(file), std::move(done)});
+}
+
+void GlRenderer::onInput(float) {
+    try {
+        window_.pollEvents(listener_);
+    } catch (const std::exception& e) {
+        log::error("window events: {}", e.what());
+    }
+}
+
+void GlRenderer::onRender() {
+    try {
+        window_.makeCurrent();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const Vec2 size = window_.drawableSize();
+        setStats(drawFrame(size));
+        if (!screenshots_.empty()) {
+            Bitmap frame = readPixels(rounded(size.x), rounded(size.y));
+            for (std::size_t i = 3; i < frame.rgba.size(); i += 4)
+                frame.rgba[i] = 255; // the frame is opaque
+            auto pending = std::move(screenshots_);
+            screenshots_.clear();
+            for (auto& shot : pending) {
+                const bool ok = savePng(frame, shot.file);
+                if (ok)
+                    log::info("screenshot written to '{}'", shot.file.string());
+                if (shot.done)
+                    shot.done(ok);
+            }
+        }
+        window_.present();
+    } catch (const std::exception& e) {
+        log::error("render: {}", e.what());
+    }
+}
+
+std::optional<Bitmap> GlRenderer::renderToBitmap(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    window_.makeCurrent();
+    if (!gpu_->offscreen.bind(width, height))
+        return std::nullopt;
+    std::optional<Bitmap> out;
+    try {
+        setStats(drawFrame({static_cast<float>(width), static_cast<float>(height)}));
+        out = readPixels(width, height);
+    } catch (const std::exception& e) {
+        log::error("render: {}", e.what());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return out;
+}
+
+Bitmap GlRenderer::readPixels(int width, int height) const {
+    Bitmap b{width, height,
+             std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
+    b.flipRows();
+    return b;
+}
+
+FrameStats GlRenderer::drawFrame(Vec2 size) {
+    gl::DrawCounters counters;
+    const int width = std::max(1, rounded(size.x)), height = std::max(1, rounded(size.y));
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!gpu_->ok)
+        return {};
+
+    if (FontAtlas* f = fontsIfOpen())
+        f->beginFrame();
+    const SceneDrawables scene = collectDrawables(world());
+    setCameraTargets(scene, size);
+    const bool cameraPasses = !passesAt(RenderStage::Opaque).empty() || !passesAt(RenderStage::Transparent).empty();
+    FontAtlas* textFonts = scene.texts.empty() && !cameraPasses ? fontsIfOpen() : fonts();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW); // outward faces are clockwise on screen in this left-handed world
+    glCullFace(GL_BACK);
+
+    if (scene.light) {
+        gpu_->lightDirection = scene.light->direction();
+        gpu_->lightColor = scene.light->color() * scene.light->intensity();
+        gpu_->ambient = scene.light->ambient();
+    } else {
+        gpu_->lightDirection = Vec3::down();
+        gpu_->lightColor = Color::black();
+        gpu_->ambient = Color::white();
+    }
+
+    std::vector<MeshItem> opaque, transparent;
+    for (const Camera* camera : scene.cameras) {
+        const Vec2 origin = camera->pixelOrigin(), extent = camera->pixelSize();
+        const int x = rounded(origin.x), y = rounded(origin.y), w = rounded(extent.x), h = rounded(extent.y);
+        if (w < 1 || h < 1)
+            continue;
+        glViewport(x, y, w, h);
+        if (camera->clearMode() != CameraClear::Nothing) {
+            glScissor(x, y, w, h);
+            glEnable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+            if (camera->clearMode() == CameraClear::Color) {
+                const Color c = camera->clearColor();
+                glClearColor(c.r, c.g, c.b, c.a);
+                bits |= GL_COLOR_BUFFER_BIT;
+            }
+            glClear(bits);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        const Mat4 viewProjection = camera->viewProjectionMatrix();
+        const Vec3 eye = camera->transform().position(), forward = camera->transform().forward();
+
+        opaque.clear();
+        transparent.clear();
+        for (MeshRenderer* renderer : scene.meshes) {
+            if (!camera->seesLayer(renderer->object().layer()))
+                continue;
+            const gl::GpuMesh* mesh = gpu_->meshes.get(renderer->mesh());
+            if (!mesh)
+                continue;
+            const Material& m = renderer->material();
+            const Mat4 model = worldMatrix(renderer->transform());
+            MeshItem item{mesh,
+                          gpu_->textures.get(m.texture).id,
+                          m.doubleSided,
+                          m.sortingOrder,
+                          Vec3::dot(model.translationPart() - eye, forward),
+                          instanceOf(model, m)};
+            (m.transparent ? transparent : opaque).push_back(item);
+        }
+        // Opaque: grouped by geometry and texture, each group one instanced call.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
+            if (a.mesh != b.mesh)
+                return a.mesh < b.mesh;
+            if (a.texture != b.texture)
+                return a.texture < b.texture;
+            return a.doubleSided < b.doubleSided;
+        });
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        gpu_->drawItems(opaque, viewProjection, counters);
+
+        auto runPasses = [&](RenderStage stage) {
+            auto passes = passesAt(stage);
+            if (passes.empty())
+                return;
+            gpu_->quads->begin(gpu_->quadProgram, viewProjection, counters);
+            GlContext context(*gpu_, stage, camera, size, textFonts, viewProjection, counters);
+            for (RenderPass* pass : passes)
+                pass->render(context);
+            gpu_->quads->flush();
+        };
+        runPasses(RenderStage::Opaque);
+
+        // Transparent: back to front within each sorting order; neighbours that match still share a call.
+        std::stable_sort(transparent.begin(), transparent.end(), [](const MeshItem& a, const MeshItem& b) {
+            if (a.sortingOrder != b.sortingOrder)
+                return a.sortingOrder < b.sortingOrder;
+            return a.depth > b.depth;
+        });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        gpu_->drawItems(transparent, viewProjection, counters);
+
+        // Text in the scene: every glyph of every text through one batch.
+        if (textFonts) {
+            gpu_->quads->begin(gpu_->quadProgram, viewProjection, counters);
+            for (WorldText* text : scene.texts) {
+                if (!camera->seesLayer(text->object().layer()) || text->text().empty())
+                    continue;
+                const TextRun& run = text->run(*textFonts);
+                Mat4 model = worldMatrix(text->transform());
+                if (text->faceCamera()) {
+                    const Transform& t = text->transform();
+                    model = Mat4::trs(t.position(), camera->transform().rotation(), t.lossyScale());
+                }
+                gpu_->quads->addGlyphs(run, model, Color::white(), *textFonts, gpu_->glyphs);
+            }
+            gpu_->quads->flush();
+        }
+        runPasses(RenderStage::Transparent);
+        glDepthMask(GL_TRUE);
+    }
+
+    // The 2D layer over the whole frame.
+    auto overlay = passesAt(RenderStage::Overlay);
+    if (!overlay.empty()) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        const Mat4 pixels = Mat4::orthographic(0, size.x, 0, size.y, -1, 1);
+        gpu_->quads->begin(gpu_->quadProgram, pixels, counters);
+        GlContext context(*gpu_, RenderStage::Overlay, nullptr, size, fonts(), pixels, counters);
+        for (RenderPass* pass : overlay)
+            pass->render(context);
+        gpu_->quads->flush();
+        glEnable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    if (GLenum error = glGetError(); error != GL_NO_ERROR)
+        log::warn("render: GL error 0x{:x} in the frame", error);
+    return {counters.drawCalls, counters.instances, counters.triangles};
+}
+
+} // namespace platform

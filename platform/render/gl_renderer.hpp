@@ -1,0 +1,59 @@
+// The GLES 3 renderer: draws cameras, meshes, light, text and passes into a window or offscreen; screenshots.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/render/bitmap.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/window.hpp"
+
+namespace platform {
+
+// Meshes that share geometry, texture and sidedness are drawn instanced in one call (colour, uv transform and
+// matrix are per instance); quads and glyphs are batched by texture. Without a Light, lit surfaces show their
+// plain colour.
+class GlRenderer final : public Renderer {
+public:
+    // Draws into `window`'s GL context; the window must outlive the renderer.
+    GlRenderer(World& world, Resources& resources, Window& window);
+    ~GlRenderer() override;
+
+    // False when the shaders could not be built; nothing is drawn then.
+    bool ready() const;
+    // Told about the window's events in the input phase (pointer, keys, text, resize, quit).
+    void setWindowListener(WindowListener* listener) { listener_ = listener; }
+
+    void onInput(float unscaledDelta) override;
+    // Draws the frame into the window, writes a requested screenshot and presents the frame.
+    void onRender() override;
+
+    bool drawsFrames() const override { return true; }
+    Vec2 screenSize() const override;
+    void requestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {}) override;
+
+    // Draws the world now into an offscreen target of this size and reads it back (rows top to bottom);
+    // cameras are given this size. std::nullopt when the target cannot be made.
+    std::optional<Bitmap> renderToBitmap(int width, int height);
+
+    // GPU objects and per-frame state (defined with the implementation).
+    struct Gpu;
+
+private:
+    struct Screenshot {
+        std::filesystem::path file;
+        std::function<void(bool)> done;
+    };
+    FrameStats drawFrame(Vec2 size);
+    Bitmap readPixels(int width, int height) const;
+
+    Window& window_;
+    WindowListener* listener_ = nullptr;
+    std::unique_ptr<Gpu> gpu_;
+    std::vector<Screenshot> screenshots_;
+};
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#include "platform/render/mesh_renderer.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/render_settings.hpp"
+
+namespace platform {
+
+const MeshData& MeshRenderer::meshData() const {
+    return MeshLibrary::shared().get(mesh_);
+}
+
+void MeshRenderer::settings(SettingsVisitor& s) {
+    render_detail::namedSetting(s, "mesh", mesh_.kind,
+                                {{MeshKind::Box, "box"},
+                                 {MeshKind::RoundedBox, "roundedBox"},
+                                 {MeshKind::Cylinder, "cylinder"},
+                                 {MeshKind::Sphere, "sphere"},
+                                 {MeshKind::Plane, "plane"},
+                                 {MeshKind::Disc, "disc"},
+                                 {MeshKind::Ring, "ring"},
+                                 {MeshKind::Quad, "quad"},
+                                 {MeshKind::Bottle, "bottle"},
+                                 {MeshKind::BottleLiquid, "bottleLiquid"}});
+    s("size", mesh_.size);
+    s("bevel", mesh_.bevel);
+    s("segments", mesh_.segments);
+    s("innerRatio", mesh_.innerRatio);
+    s("neckWidth", mesh_.neckWidth);
+    s("neckLength", mesh_.neckLength);
+    s("fill", mesh_.fill);
+    s("color", material_.color);
+    s("texture", material_.texture);
+    s("textureOffset", material_.textureOffset);
+    s("textureTiling", material_.textureTiling);
+    s("transparent", material_.transparent);
+    s("lit", material_.lit);
+    s("doubleSided", material_.doubleSided);
+    s("sortingOrder", material_.sortingOrder);
+    s("castShadows", castShadows_);
+    s("receiveShadows", receiveShadows_);
+}
+
+void MeshRenderer::describe(nlohmann::json& node) const {
+    node["mesh"] = std::string(meshKindName(mesh_.kind));
+    const Color& c = material_.color;
+    node["color"] = {c.r, c.g, c.b, c.a};
+    if (!material_.texture.empty())
+        node["texture"] = material_.texture;
+}
+
+} // namespace platform

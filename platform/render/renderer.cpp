@@ -1,0 +1,145 @@
+#include "platform/render/renderer.hpp"
+
+#include <algorithm>
+
+#include "platform/core/log.hpp"
+#include "platform/render/bitmap.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/world_text.hpp"
+#include "platform/resources/resources.hpp"
+#include "platform/scene/world.hpp"
+
+namespace platform {
+namespace {
+
+std::map<const World*, Renderer*>& renderers() {
+    static std::map<const World*, Renderer*> map;
+    return map;
+}
+
+void collect(const SceneObject& object, SceneDrawables& out) {
+    if (!object.activeInHierarchy())
+        return;
+    for (const auto& c : object.components()) {
+        if (!c->isActiveAndEnabled())
+            continue;
+        if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) {
+            out.meshes.push_back(m);
+        } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
+            out.texts.push_back(t);
+        } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+            out.cameras.push_back(cam);
+        } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !out.light) {
+            out.light = l;
+        }
+    }
+    for (const auto& child : object.children())
+        collect(*child, out);
+}
+
+} // namespace
+
+SceneDrawables collectDrawables(const World& world) {
+    SceneDrawables out;
+    for (auto* root : world.roots())
+        collect(*root, out);
+    std::stable_sort(out.cameras.begin(), out.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    return out;
+}
+
+Renderer::Renderer(World& world, Resources& resources)
+    : world_(world), resources_(resources), fontFile_(FontAtlas::defaultFontFile()) {
+    renderers()[&world_] = this;
+}
+
+Renderer::~Renderer() {
+    auto it = renderers().find(&world_);
+    if (it != renderers().end() && it->second == this)
+        renderers().erase(it);
+}
+
+Renderer* Renderer::of(const World& world) {
+    auto it = renderers().find(&world);
+    return it == renderers().end() ? nullptr : it->second;
+}
+
+RenderPass& Renderer::addPass(std::unique_ptr<RenderPass> pass) {
+    passes_.push_back(std::move(pass));
+    return *passes_.back();
+}
+
+void Renderer::removePass(const RenderPass& pass) {
+    std::erase_if(passes_, [&](const auto& p) { return p.get() == &pass; });
+}
+
+std::vector<RenderPass*> Renderer::passesAt(RenderStage stage) const {
+    std::vector<RenderPass*> out;
+    for (const auto& p : passes_) {
+        if (p->stage() == stage)
+            out.push_back(p.get());
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RenderPass* a, const RenderPass* b) { return a->order() < b->order(); });
+    return out;
+}
+
+void Renderer::setCameraTargets(const SceneDrawables& scene, Vec2 size) {
+    for (auto* camera : scene.cameras)
+        camera->setTargetSize(size);
+}
+
+FontAtlas* Renderer::fonts() {
+    if (!fonts_ && !fontFailed_) {
+        fonts_ = FontAtlas::open(fontFile_);
+        fontFailed_ = fonts_ == nullptr;
+    }
+    return fonts_.get();
+}
+
+void Renderer::setFontFile(std::filesystem::path file) {
+    fontFile_ = std::move(file);
+    fonts_.reset();
+    fontFailed_ = false;
+}
+
+std::optional<Vec2> Renderer::textureSize(std::string_view path) {
+    if (auto it = textureSizes_.find(path); it != textureSizes_.end())
+        return it->second;
+    std::optional<Vec2> size;
+    if (auto file = locateImage(resources_, path))
+        size = imageFileSize(*file);
+    textureSizes_.emplace(std::string(path), size);
+    return size;
+}
+
+NullRenderer::NullRenderer(World& world, Resources& resources, Vec2 screenSize)
+    : Renderer(world, resources), screenSize_(screenSize) {}
+
+void NullRenderer::setScreenSize(Vec2 size) {
+    if (size.x >= 1.0f && size.y >= 1.0f)
+        screenSize_ = size;
+}
+
+void NullRenderer::requestScreenshot(std::filesystem::path file, std::function<void(bool)> done) {
+    log::warn("screenshot '{}' skipped: nothing is drawn without a window", file.string());
+    pendingScreenshots_.push_back(std::move(done));
+}
+
+void NullRenderer::onRender() {
+    try {
+        setCameraTargets(collectDrawables(world()), screenSize_);
+        auto pending = std::move(pendingScreenshots_);
+        pendingScreenshots_.clear();
+        for (auto& done : pending) {
+            if (done)
+                done(false);
+        }
+    } catch (const std::exception& e) {
+        log::error("render: {}", e.what());
+    }
+}
+
+} // namespace platform

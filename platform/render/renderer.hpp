@@ -1,0 +1,112 @@
+// The renderer system shared by the GLES and headless renderers: frame stats, screenshots, passes, fonts, sizes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/engine_system.hpp"
+#include "platform/core/math.hpp"
+#include "platform/render/font_atlas.hpp"
+#include "platform/render/render_pass.hpp"
+
+namespace platform {
+
+class World;
+class Resources;
+class Camera;
+class Light;
+class MeshRenderer;
+class WorldText;
+
+struct FrameStats {
+    int drawCalls = 0;
+    // Mesh instances and text glyphs drawn.
+    int instances = 0;
+    int triangles = 0;
+};
+
+// What a frame draws: active cameras (in drawing order), the light, and active, enabled renderers.
+struct SceneDrawables {
+    std::vector<Camera*> cameras;
+    Light* light = nullptr;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<WorldText*> texts;
+};
+SceneDrawables collectDrawables(const World& world);
+
+class Renderer : public EngineSystem {
+public:
+    Renderer(World& world, Resources& resources);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer of a world (the most recent one made for it), or nullptr.
+    static Renderer* of(const World& world);
+
+    World& world() const { return world_; }
+    Resources& resources() const { return resources_; }
+
+    // Whether frames are really drawn (false for the headless renderer).
+    virtual bool drawsFrames() const = 0;
+    // Size of the frame in pixels; cameras convert screen points against it.
+    virtual Vec2 screenSize() const = 0;
+    // Writes the next drawn frame to `file` as PNG; `done` says whether it was written.
+    virtual void requestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {}) = 0;
+
+    int drawCallsLastFrame() const { return stats_.drawCalls; }
+    const FrameStats& statsLastFrame() const { return stats_; }
+
+    // Passes run at their stage of every frame, by ascending order; the renderer owns them.
+    RenderPass& addPass(std::unique_ptr<RenderPass> pass);
+    void removePass(const RenderPass& pass);
+
+    // The font text is laid out with, opened on first use; nullptr (after one error) when it cannot be.
+    FontAtlas* fonts();
+    void setFontFile(std::filesystem::path file);
+    // Pixel size of an image resource (native sizes of sprites), from its file; std::nullopt when missing.
+    std::optional<Vec2> textureSize(std::string_view path);
+
+protected:
+    // The font if something has opened it already (no font is loaded for frames without text).
+    FontAtlas* fontsIfOpen() const { return fonts_.get(); }
+    void setStats(const FrameStats& stats) { stats_ = stats; }
+    std::vector<RenderPass*> passesAt(RenderStage stage) const;
+    // Gives every camera the frame size so that screen conversions match what is drawn.
+    static void setCameraTargets(const SceneDrawables& scene, Vec2 size);
+
+private:
+    World& world_;
+    Resources& resources_;
+    FrameStats stats_;
+    std::vector<std::unique_ptr<RenderPass>> passes_;
+    std::filesystem::path fontFile_;
+    std::unique_ptr<FontAtlas> fonts_;
+    bool fontFailed_ = false;
+    std::map<std::string, std::optional<Vec2>, std::less<>> textureSizes_;
+};
+
+// Draws nothing: for headless runs. Cameras still get the screen size, so screen conversions work the same.
+class NullRenderer final : public Renderer {
+public:
+    NullRenderer(World& world, Resources& resources, Vec2 screenSize = {540, 960});
+
+    bool drawsFrames() const override { return false; }
+    Vec2 screenSize() const override { return screenSize_; }
+    void setScreenSize(Vec2 size);
+    // Nothing is drawn: `done` is told false at the next frame.
+    void requestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {}) override;
+    void onRender() override;
+
+private:
+    Vec2 screenSize_;
+    std::vector<std::function<void(bool)>> pendingScreenshots_;
+};
+
+} // namespace platform
