@@ -16,6 +16,7 @@
 #include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "windowed_runner.hpp"
 #include "platform/storage/default_store_path.hpp"
 
 namespace {
@@ -78,12 +79,6 @@ int main(int argc, char** argv) {
     std::filesystem::path logDir = options.dataDir.value_or(platform::defaultDataDir());
     platform::log::configure({.toStderr = true, .file = options.fresh ? std::nullopt : std::optional(logDir / "zintar.log")});
 
-    if (!options.headless) {
-        // No window system is built in yet: the game runs headless.
-        platform::log::warn("no windowed renderer in this build: running headless");
-        options.headless = true;
-    }
-
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
@@ -95,6 +90,7 @@ int main(int argc, char** argv) {
     app.addSystem(std::make_unique<SignalWatch>(app));
     platform::HostBridge& host = platform::installHostBridge(app);
     app.addSystem(std::make_unique<platform::UiSystem>(app.world()));
+    bool windowed = zintar::installRenderer(app, !options.headless);
     app.addSystem(std::make_unique<platform::AnimationSystem>(app.world(), &app.resources()));
     app.addSystem(std::make_unique<platform::AudioSystem>(
         app.world(), &app.resources(), options.headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device));
@@ -103,5 +99,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.script) return runScript(app, host, *options.script);
+    if (windowed) return zintar::runWindowed(app, options.seconds);
     return app.runHeadless(options.seconds);
 }
