@@ -13,6 +13,7 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/host/host_commands.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -85,11 +86,13 @@ int main(int argc, char** argv) {
     platform::registerAudioComponents(platform::ComponentRegistry::global());
     platform::addAnimComponents(platform::ComponentRegistry::global());
     platform::registerUiComponents(platform::ComponentRegistry::global());
+    platform::registerPhysicsComponents(platform::ComponentRegistry::global());
 
     platform::Application app(options);
     app.addSystem(std::make_unique<SignalWatch>(app));
     platform::HostBridge& host = platform::installHostBridge(app);
     app.addSystem(std::make_unique<platform::UiSystem>(app.world()));
+    app.addSystem(std::make_unique<platform::PhysicsWorld>(app.world()));
     bool windowed = zintar::installRenderer(app, !options.headless);
     app.addSystem(std::make_unique<platform::AnimationSystem>(app.world(), &app.resources()));
     app.addSystem(std::make_unique<platform::AudioSystem>(
