@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -238,9 +239,11 @@ double DesktopHost::secondsLeft() const {
 }
 
 bool DesktopHost::closeInterstitial() {
-    bool was = interstitialVisible_;
+    if (!interstitialVisible_)
+        return false;
     interstitialVisible_ = false;
-    return was;
+    notifyState();
+    return true;
 }
 
 const HostValue *DesktopHost::configValue(const std::vector<HostValue> &args) const {
@@ -287,9 +290,11 @@ void DesktopHost::callAndroid(const std::vector<HostValue> &args, HostCallResult
     switch (action->effect) {
     case CodeEffect::BannerShow:
         bannerVisible_ = true;
+        notifyState();
         break;
     case CodeEffect::BannerHide:
         bannerVisible_ = false;
+        notifyState();
         break;
     case CodeEffect::Rate:
         log::info("desktop host: store rating requested");
@@ -314,6 +319,7 @@ void DesktopHost::callPay(const std::vector<HostValue> &args, HostCallResult &) 
 
 void DesktopHost::showInterstitial(const std::vector<HostValue> &, HostCallResult &) {
     interstitialVisible_ = true;
+    notifyState();
 }
 
 void DesktopHost::vibrate(const std::vector<HostValue> &, HostCallResult &) {
@@ -332,6 +338,7 @@ void DesktopHost::startVideo() {
     videoState_ = VideoState::Playing;
     videoElapsed_ = 0.0;
     log::info("desktop host: stand-in advert for {} s", settings_.videoSeconds);
+    notifyState();
 }
 
 bool DesktopHost::finishVideo(bool watched) {
@@ -339,7 +346,21 @@ bool DesktopHost::finishVideo(bool watched) {
         return false;
     videoState_ = VideoState::Idle;
     answerVideo(watched);
+    notifyState();
     return true;
+}
+
+void DesktopHost::notifyState() {
+    if (!stateListener_)
+        return;
+    // The host's state has changed already: a failing listener must not undo the call that changed it.
+    try {
+        stateListener_();
+    } catch (const std::exception &e) {
+        log::error("desktop host state listener failed: {}", e.what());
+    } catch (...) {
+        log::error("desktop host state listener failed");
+    }
 }
 
 void DesktopHost::answerVideo(bool watched) {

@@ -71,6 +71,11 @@ public:
     // Vibrate calls so far.
     int vibrationCount() const { return vibrationCount_; }
 
+    // Called right after the advert, the banner or the interstitial is shown or hidden (not at each tick of the
+    // countdown), so that the overlay follows changes made between frames. One listener; empty removes it.
+    void setStateListener(std::function<void()> listener) { stateListener_ = std::move(listener); }
+    bool hasStateListener() const { return static_cast<bool>(stateListener_); }
+
 private:
     using Handler = void (DesktopHost::*)(const std::vector<HostValue> &args, HostCallResult &result);
     struct Method {
@@ -96,6 +101,7 @@ private:
     void startVideo();
     bool finishVideo(bool watched);
     void answerVideo(bool watched);
+    void notifyState();
 
     DesktopHostSettings settings_;
     std::vector<HostCallRecord> journal_;
@@ -105,6 +111,7 @@ private:
     bool bannerVisible_ = false;
     bool interstitialVisible_ = false;
     int vibrationCount_ = 0;
+    std::function<void()> stateListener_;
 };
 
 // The text the host sends when a rewarded video ends: {"code":2200,"flag":1,"action_id":-1}.

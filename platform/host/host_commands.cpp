@@ -5,6 +5,7 @@
 #include "platform/app/application.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/host/desktop_host.hpp"
+#include "platform/host/desktop_host_overlay.hpp"
 #include "platform/host/host_bridge.hpp"
 
 namespace platform {
@@ -74,7 +75,9 @@ HostBridge &installHostBridge(Application &app) {
     if (auto *bridge = app.system<HostBridge>())
         return *bridge;
     auto bridge = std::make_unique<HostBridge>(app.world(), makeDefaultHost(app.resources()));
-    return static_cast<HostBridge &>(app.addSystem(std::move(bridge)));
+    auto &added = static_cast<HostBridge &>(app.addSystem(std::move(bridge)));
+    installDesktopHostOverlay(app.world());
+    return added;
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/core/log.hpp"
 #include "platform/host/host_commands.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/render/render_components.hpp"
 #include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     platform::addAnimComponents(platform::ComponentRegistry::global());
     platform::registerUiComponents(platform::ComponentRegistry::global());
     platform::registerPhysicsComponents(platform::ComponentRegistry::global());
+    platform::registerRenderComponents(platform::ComponentRegistry::global());
 
     platform::Application app(options);
     app.addSystem(std::make_unique<SignalWatch>(app));
