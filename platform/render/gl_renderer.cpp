@@ -6,9 +6,11 @@
 
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/effects_pass.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/ui_pass.hpp"
 #include "platform/render/world_text.hpp"
 #include "platform/scene/world.hpp"
 
@@ -152,20 +154,26 @@ namespace {
 // What passes draw with: quads and text go through the batch, meshes straight to the GPU.
 class GlContext final : public RenderContext {
 public:
-    GlContext(GlRenderer::Gpu& gpu, RenderStage stage, const Camera* camera, Vec2 size, FontAtlas* fonts,
+    // The font is opened only when a pass asks for it.
+    GlContext(GlRenderer::Gpu& gpu, RenderStage stage, const Camera* camera, Vec2 size, Renderer& renderer,
               const Mat4& matrix, gl::DrawCounters& counters)
-        : gpu_(gpu), stage_(stage), camera_(camera), size_(size), fonts_(fonts), matrix_(matrix), counters_(counters) {}
+        : gpu_(gpu), stage_(stage), camera_(camera), size_(size), renderer_(renderer), matrix_(matrix),
+          counters_(counters) {}
 
     RenderStage stage() const override { return stage_; }
     const Camera* camera() const override { return camera_; }
     Vec2 targetSize() const override { return size_; }
-    FontAtlas* fonts() override { return fonts_; }
+    FontAtlas* fonts() override {
+        if (!fonts_)
+            fonts_ = renderer_.fonts();
+        return fonts_;
+    }
 
     void drawQuads(std::span<const QuadVertex> vertices, std::string_view texture, BlendMode blend) override {
         gpu_.quads->add(vertices, gpu_.textures.get(texture).id, false, blend);
     }
     void drawText(const TextRun& run, const Mat4& transform, Color tint) override {
-        if (!fonts_ || run.atlasGeneration != fonts_->generation())
+        if (!fonts() || run.atlasGeneration != fonts_->generation())
             return; // laid out before the atlas was emptied
         gpu_.quads->addGlyphs(run, transform, tint, *fonts_, gpu_.glyphs);
     }
@@ -191,7 +199,8 @@ private:
     RenderStage stage_;
     const Camera* camera_;
     Vec2 size_;
-    FontAtlas* fonts_;
+    Renderer& renderer_;
+    FontAtlas* fonts_ = nullptr;
     Mat4 matrix_;
     gl::DrawCounters& counters_;
 };
@@ -205,6 +214,8 @@ GlRenderer::GlRenderer(World& world, Resources& resources, Window& window)
     gpu_->quads = std::make_unique<gl::QuadBatch>();
     if (!gpu_->ok)
         log::error("render: shaders unavailable, frames stay empty");
+    addPass(std::make_unique<EffectsPass>(world));
+    addPass(std::make_unique<UiPass>(*this));
 }
 
 GlRenderer::~GlRenderer() {
@@ -299,8 +310,7 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         f->beginFrame();
     const SceneDrawables scene = collectDrawables(world());
     setCameraTargets(scene, size);
-    const bool cameraPasses = !passesAt(RenderStage::Opaque).empty() || !passesAt(RenderStage::Transparent).empty();
-    FontAtlas* textFonts = scene.texts.empty() && !cameraPasses ? fontsIfOpen() : fonts();
+    FontAtlas* textFonts = scene.texts.empty() ? fontsIfOpen() : fonts();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -375,7 +385,7 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
             if (passes.empty())
                 return;
             gpu_->quads->begin(gpu_->quadProgram, viewProjection, counters);
-            GlContext context(*gpu_, stage, camera, size, textFonts, viewProjection, counters);
+            GlContext context(*gpu_, stage, camera, size, *this, viewProjection, counters);
             for (RenderPass* pass : passes)
                 pass->render(context);
             gpu_->quads->flush();
@@ -420,7 +430,7 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         glDisable(GL_DEPTH_TEST);
         const Mat4 pixels = Mat4::orthographic(0, size.x, 0, size.y, -1, 1);
         gpu_->quads->begin(gpu_->quadProgram, pixels, counters);
-        GlContext context(*gpu_, RenderStage::Overlay, nullptr, size, fonts(), pixels, counters);
+        GlContext context(*gpu_, RenderStage::Overlay, nullptr, size, *this, pixels, counters);
         for (RenderPass* pass : overlay)
             pass->render(context);
         gpu_->quads->flush();

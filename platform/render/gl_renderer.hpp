@@ -15,7 +15,7 @@ namespace platform {
 
 // Meshes that share geometry, texture and sidedness are drawn instanced in one call (colour, uv transform and
 // matrix are per instance); quads and glyphs are batched by texture. Without a Light, lit surfaces show their
-// plain colour.
+// plain colour. The effects pass (particles, lines) and the UI pass are added at construction.
 class GlRenderer final : public Renderer {
 public:
     // Draws into `window`'s GL context; the window must outlive the renderer.

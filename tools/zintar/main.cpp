@@ -14,6 +14,7 @@
 #include "platform/core/log.hpp"
 #include "platform/host/host_commands.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/render/render_commands.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_components.hpp"
@@ -43,6 +44,7 @@ int runScript(platform::Application& app, platform::HostBridge& host, const std:
     platform::addBuiltinCommands(driver);
     platform::addHostCommands(driver, host);
     platform::addUiCommands(driver);
+    platform::addRenderCommands(driver);
     if (script == "-") return driver.run(std::cin, std::cout);
     std::ifstream in(script);
     if (!in) {

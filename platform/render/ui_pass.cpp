@@ -1,0 +1,227 @@
+#include "platform/render/ui_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/log.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace platform {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDirectionEpsilon = 1e-6f;
+
+// A piece of the image in its sprite's uv space: four corners in drawing order (a triangle repeats the third).
+using Piece = std::array<Vec2, 4>;
+
+Piece uvRect(Vec2 min, Vec2 max) {
+    return {Vec2{min.x, min.y}, Vec2{max.x, min.y}, Vec2{max.x, max.y}, Vec2{min.x, max.y}};
+}
+
+Vec2 direction(float degrees) {
+    const float r = degrees * kPi / 180.0f;
+    return {std::cos(r), std::sin(r)};
+}
+
+// Where the ray from `pivot` (inside or on the unit square) along `d` leaves the square.
+Vec2 boundaryPoint(Vec2 pivot, Vec2 d) {
+    auto along = [](float p, float v) {
+        if (v > kDirectionEpsilon)
+            return (1.0f - p) / v;
+        if (v < -kDirectionEpsilon)
+            return -p / v;
+        return std::numeric_limits<float>::infinity();
+    };
+    const float t = std::min(along(pivot.x, d.x), along(pivot.y, d.y));
+    return std::isfinite(t) ? pivot + d * t : pivot;
+}
+
+// A sector of the unit square seen from `pivot`, from `start` degrees sweeping `sweep` degrees (negative:
+// clockwise). Between two corners the square's edge is straight, so one triangle per stretch covers it exactly.
+std::vector<Piece> sector(Vec2 pivot, float start, float sweep) {
+    const float sign = sweep < 0.0f ? -1.0f : 1.0f;
+    const float extent = std::abs(sweep);
+    std::vector<float> steps{0.0f, extent};
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
+        const Vec2 d = corner - pivot;
+        if (d.sqrMagnitude() < 1e-8f)
+            continue;
+        float rel = sign * (std::atan2(d.y, d.x) * 180.0f / kPi - start);
+        rel = std::fmod(std::fmod(rel, 360.0f) + 360.0f, 360.0f);
+        if (rel > 1e-3f && rel < extent - 1e-3f)
+            steps.push_back(rel);
+    }
+    std::sort(steps.begin(), steps.end());
+    std::vector<Piece> out;
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        const Vec2 a = boundaryPoint(pivot, direction(start + sign * steps[i]));
+        const Vec2 b = boundaryPoint(pivot, direction(start + sign * steps[i + 1]));
+        out.push_back({pivot, a, b, b});
+    }
+    return out;
+}
+
+// Directions (degrees) of the edge normals by fill origin for 180° and 360° fills: bottom, left, top, right.
+float edgeNormal(int origin) {
+    constexpr float kNormals[] = {-90.0f, 180.0f, 90.0f, 0.0f};
+    return kNormals[((origin % 4) + 4) % 4];
+}
+
+// Corners of a 90° fill by origin: bottom-left, top-left, top-right, bottom-right, with the direction away from
+// the square's centre.
+struct Corner {
+    Vec2 point;
+    float outward;
+};
+Corner fillCorner(int origin) {
+    constexpr Corner kCorners[] = {{{0, 0}, 225.0f}, {{0, 1}, 135.0f}, {{1, 1}, 45.0f}, {{1, 0}, 315.0f}};
+    return kCorners[((origin % 4) + 4) % 4];
+}
+
+std::vector<Piece> fillPieces(const Image& image) {
+    const float amount = image.fillAmount();
+    if (image.type() != ImageType::Filled || amount >= 1.0f)
+        return {uvRect({0, 0}, {1, 1})};
+    if (amount <= 0.0f)
+        return {};
+    const bool fromHigh = image.fillOrigin() % 2 == 1;
+    const float cw = image.fillClockwise() ? -1.0f : 1.0f;
+    switch (image.fillMethod()) {
+    case FillMethod::Horizontal:
+        return {fromHigh ? uvRect({1 - amount, 0}, {1, 1}) : uvRect({0, 0}, {amount, 1})};
+    case FillMethod::Vertical:
+        return {fromHigh ? uvRect({0, 1 - amount}, {1, 1}) : uvRect({0, 0}, {1, amount})};
+    case FillMethod::Radial90: {
+        const Corner c = fillCorner(image.fillOrigin());
+        const float inward = c.outward + 180.0f;
+        return sector(c.point, inward - cw * 45.0f, cw * 90.0f * amount);
+    }
+    case FillMethod::Radial180: {
+        const float normal = edgeNormal(image.fillOrigin());
+        const Vec2 pivot = Vec2{0.5f, 0.5f} + direction(normal) * 0.5f;
+        return sector(pivot, normal + cw * 90.0f, cw * 180.0f * amount);
+    }
+    case FillMethod::Radial360:
+        return sector({0.5f, 0.5f}, edgeNormal(image.fillOrigin()), cw * 360.0f * amount);
+    }
+    return {};
+}
+
+Mat4 matrixOf(const Affine2& m) {
+    Mat4 out;
+    out.at(0, 0) = m.a;
+    out.at(1, 0) = m.b;
+    out.at(0, 1) = m.c;
+    out.at(1, 1) = m.d;
+    out.at(0, 3) = m.t.x;
+    out.at(1, 3) = m.t.y;
+    return out;
+}
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.fontSize == b.fontSize && a.color == b.color && a.alignment == b.alignment && a.wrapWidth == b.wrapWidth &&
+           a.lineSpacing == b.lineSpacing && a.rasterSize == b.rasterSize;
+}
+
+} // namespace
+
+std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>& corners, Vec2 rectSize, Color color,
+                                   std::optional<Vec2> spriteSize) {
+    // The part of the rect the sprite covers, as fractions of the rect.
+    Vec2 min{0, 0}, max{1, 1};
+    if (image.preserveAspect() && spriteSize && spriteSize->x > 0 && spriteSize->y > 0 && rectSize.x > 0 &&
+        rectSize.y > 0) {
+        const float sprite = spriteSize->x / spriteSize->y, rect = rectSize.x / rectSize.y;
+        if (sprite > rect) {
+            const float h = rect / sprite;
+            min.y = (1 - h) * 0.5f;
+            max.y = 1 - min.y;
+        } else {
+            const float w = sprite / rect;
+            min.x = (1 - w) * 0.5f;
+            max.x = 1 - min.x;
+        }
+    }
+    const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
+    auto place = [&](Vec2 uv) {
+        const Vec2 f{min.x + uv.x * (max.x - min.x), min.y + uv.y * (max.y - min.y)};
+        const Vec2 p = origin + across * f.x + up * f.y;
+        return QuadVertex{{p.x, p.y, 0}, uv, color};
+    };
+    std::vector<QuadVertex> out;
+    for (const Piece& piece : fillPieces(image)) {
+        for (Vec2 uv : piece)
+            out.push_back(place(uv));
+    }
+    return out;
+}
+
+void UiPass::render(RenderContext& context) {
+    UiSystem* ui = UiSystem::of(renderer_.world());
+    if (!ui)
+        return;
+    const Vec2 size = context.targetSize();
+    if (!(ui->screenSize() == size))
+        ui->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
+    for (auto& [text, cached] : runs_)
+        cached.used = false;
+    for (const UiDrawItem& item : ui->drawList()) {
+        try {
+            if (item.image) {
+                drawImage(context, item);
+            } else if (item.text) {
+                drawText(context, item);
+            }
+        } catch (const std::exception& e) {
+            log::error("ui pass: '{}' not drawn: {}", item.object ? item.object->path() : std::string("?"), e.what());
+        }
+    }
+    std::erase_if(runs_, [](const auto& entry) { return !entry.second.used; });
+}
+
+void UiPass::drawImage(RenderContext& context, const UiDrawItem& item) {
+    const Image& image = *item.image;
+    std::optional<Vec2> spriteSize;
+    if (image.preserveAspect() && !image.sprite().empty())
+        spriteSize = image.nativeSize();
+    const auto quads = imageQuads(image, item.corners, item.localRect.size(), item.color, spriteSize);
+    if (!quads.empty())
+        context.drawQuads(quads, image.sprite());
+}
+
+void UiPass::drawText(RenderContext& context, const UiDrawItem& item) {
+    const Text& text = *item.text;
+    FontAtlas* fonts = context.fonts();
+    if (!fonts || text.text().empty() || item.fontSize <= 0)
+        return;
+    TextStyle style;
+    style.fontSize = static_cast<float>(item.fontSize);
+    style.color = item.color;
+    style.alignment = alignmentAnchor(text.alignment());
+    style.wrapWidth = text.wrap() ? std::max(item.localRect.width, 0.0f) : 0.0f;
+    style.lineSpacing = text.lineSpacing();
+    // Rasterised at the size the glyphs take on screen, so that they come out crisp.
+    style.rasterSize = std::max(1, static_cast<int>(std::lround(style.fontSize * item.pixelsPerUnit)));
+    const Vec2 box = item.localRect.size();
+
+    CachedRun& cached = runs_[&text];
+    if (cached.fonts != fonts || cached.run.atlasGeneration != fonts->generation() || cached.text != text.text() ||
+        !sameStyle(cached.style, style) || !(cached.box == box)) {
+        cached.run = fonts->layout(text.text(), style, box);
+        cached.fonts = fonts;
+        cached.text = text.text();
+        cached.style = style;
+        cached.box = box;
+    }
+    cached.used = true;
+    const Mat4 transform = matrixOf(item.toScreen * Affine2::translation(item.localRect.min()));
+    context.drawText(cached.run, transform);
+}
+
+} // namespace platform
