@@ -66,7 +66,10 @@ Result<GenerateReport> generate(const GenerateOptions& options) {
         auto list = parseTextureList(*text, options.texturesFile->filename().string());
         if (!list)
             return R::failure(list.error());
-        textures = std::move(list).value();
+        auto resolved = resolveTextSources(std::move(list).value(), options.texturesFile->parent_path());
+        if (!resolved)
+            return R::failure(fmt::format("{}: {}", options.texturesFile->filename().string(), resolved.error()));
+        textures = std::move(resolved).value();
     }
 
     GenerateReport report;

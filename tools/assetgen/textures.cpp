@@ -2,7 +2,10 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "tools/assetgen/json_fields.hpp"
 #include "tools/assetgen/resource_path.hpp"
@@ -12,6 +15,37 @@ namespace platform::assetgen {
 namespace {
 
 constexpr int kMaxSide = 8192;
+constexpr std::string_view kPagePlaceholder = "{page}";
+
+// The list of strings `key` of the JSON file `file`.
+Result<std::vector<std::string>> readTextList(const std::filesystem::path& file, const std::string& key) {
+    using R = Result<std::vector<std::string>>;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return R::failure(fmt::format("cannot read '{}'", file.filename().string()));
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto json = parseJson(text.str(), file.filename().string(), error);
+    if (!json)
+        return R::failure(error);
+    if (!json->is_object() || !json->contains(key) || !(*json)[key].is_array())
+        return R::failure(fmt::format("{}: expected a \"{}\" list", file.filename().string(), key));
+    std::vector<std::string> texts;
+    for (const auto& t : (*json)[key]) {
+        if (!t.is_string())
+            return R::failure(fmt::format("{}: \"{}\" must hold only strings", file.filename().string(), key));
+        texts.push_back(t.get<std::string>());
+    }
+    return R::success(std::move(texts));
+}
+
+std::string pagePath(const std::string& path, int page) {
+    std::string out = path;
+    for (auto at = out.find(kPagePlaceholder); at != std::string::npos; at = out.find(kPagePlaceholder, at))
+        out.replace(at, kPagePlaceholder.size(), std::to_string(page));
+    return out;
+}
 
 Rgba readColor(JsonFields& f, std::string_view key, Rgba fallback) {
     if (!f.has(key))
@@ -72,7 +106,15 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
             (r.layout.columns * r.layout.cellWidth > kMaxSide || r.layout.rows * r.layout.cellHeight > kMaxSide))
             f.fail("", fmt::format("the atlas is larger than {} pixels on a side", kMaxSide));
         int cells = r.layout.columns * r.layout.rows;
-        if (f.has("texts") == f.has("ladder")) {
+        r.pages = f.integer("pages", 0, 1, 256);
+        if (f.ok() && r.pages > 0 && r.path.find(kPagePlaceholder) == std::string::npos)
+            f.fail("path", fmt::format("must hold \"{}\" for an atlas series", kPagePlaceholder));
+        if (f.has("ladderFile")) {
+            if (f.has("texts") || f.has("ladder"))
+                f.fail("ladderFile", "takes the place of 'texts' and 'ladder'");
+            r.ladderFile = f.requiredString("ladderFile");
+            r.ladderKey = f.string("ladderKey", "scoreData");
+        } else if (f.has("texts") == f.has("ladder")) {
             f.fail("texts", "or 'ladder' must be given, not both");
         } else if (f.has("ladder")) {
             r.texts = numberLadder(f.integer("ladder", 0, 1, 63));
@@ -87,8 +129,9 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         } else {
             f.fail("texts", "must be a list of strings");
         }
-        if (f.ok() && static_cast<int>(r.texts.size()) > cells)
-            f.fail("", fmt::format("{} texts do not fit {} cells", r.texts.size(), cells));
+        int capacity = cells * std::max(1, r.pages);
+        if (f.ok() && static_cast<int>(r.texts.size()) > capacity)
+            f.fail("", fmt::format("{} texts do not fit {} cells", r.texts.size(), capacity));
     }
     if (!f.ok())
         return Result<TextureRecipe>::failure(f.error());
@@ -118,6 +161,51 @@ Result<std::vector<TextureRecipe>> parseTextureList(std::string_view text, std::
         recipes.push_back(std::move(recipe).value());
     }
     return R::success(std::move(recipes));
+}
+
+Result<std::vector<TextureRecipe>> resolveTextSources(std::vector<TextureRecipe> recipes,
+                                                      const std::filesystem::path& baseDir) {
+    using R = Result<std::vector<TextureRecipe>>;
+    std::vector<TextureRecipe> out;
+    std::set<std::string> paths;
+    for (const auto& r : recipes)
+        if (r.pages == 0)
+            paths.insert(r.path);
+    for (auto& r : recipes) {
+        if (r.kind != TextureKind::Atlas) {
+            out.push_back(std::move(r));
+            continue;
+        }
+        if (!r.ladderFile.empty()) {
+            auto texts = readTextList(baseDir / r.ladderFile, r.ladderKey);
+            if (!texts)
+                return R::failure(fmt::format("texture '{}': {}", r.path, texts.error()));
+            r.texts = std::move(texts).value();
+            r.ladderFile.clear();
+        }
+        const std::size_t cells = static_cast<std::size_t>(r.layout.columns * r.layout.rows);
+        const std::size_t pages = static_cast<std::size_t>(std::max(1, r.pages));
+        if (r.texts.size() > cells * pages)
+            return R::failure(fmt::format("texture '{}': {} texts do not fit {} cells", r.path, r.texts.size(),
+                                          cells * pages));
+        if (r.pages == 0) {
+            out.push_back(std::move(r));
+            continue;
+        }
+        for (std::size_t p = 0; p < pages; ++p) {
+            TextureRecipe page = r;
+            page.path = pagePath(r.path, static_cast<int>(p) + 1);
+            if (!paths.insert(page.path).second)
+                return R::failure(fmt::format("texture '{}': page path '{}' is used twice", r.path, page.path));
+            page.pages = 0;
+            auto first = std::min(r.texts.size(), p * cells);
+            auto last = std::min(r.texts.size(), first + cells);
+            page.texts.assign(r.texts.begin() + static_cast<std::ptrdiff_t>(first),
+                              r.texts.begin() + static_cast<std::ptrdiff_t>(last));
+            out.push_back(std::move(page));
+        }
+    }
+    return R::success(std::move(out));
 }
 
 Result<Image> renderTexture(Font& font, const TextureRecipe& r) {

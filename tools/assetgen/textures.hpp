@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,15 @@ struct TextureRecipe {
     int width = 256;
     int height = 64;
     std::string text;
-    // Atlas: the grid and one text per cell, given as "texts" or as the first "ladder" numbers.
+    // Atlas: the grid and one text per cell, given as "texts", as the first "ladder" numbers, or read from the
+    // list `ladderKey` of the JSON file `ladderFile` (beside the textures file) by resolveTextSources.
     AtlasLayout layout;
     std::vector<std::string> texts;
+    std::string ladderFile;
+    std::string ladderKey;
+    // Atlas series: with "pages": N the path holds "{page}", which becomes 1..N; page p holds the texts from
+    // (p - 1) x cells on, later cells and pages stay transparent. 0: a single atlas.
+    int pages = 0;
     TextStyle style;
     Rgba background{};
 };
@@ -33,6 +40,10 @@ struct TextureRecipe {
 Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std::string& where);
 // The whole textures file: {"textures": [...]}, paths unique.
 Result<std::vector<TextureRecipe>> parseTextureList(std::string_view text, std::string_view fileName);
+// Reads the texts of atlases that take them from a data file (paths relative to `baseDir`) and expands atlas
+// series into one recipe per page; other recipes pass through unchanged.
+Result<std::vector<TextureRecipe>> resolveTextSources(std::vector<TextureRecipe> recipes,
+                                                      const std::filesystem::path& baseDir);
 Result<Image> renderTexture(Font& font, const TextureRecipe& recipe);
 
 } // namespace platform::assetgen

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/app/application.hpp"
+#include "board/board_components.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_system.hpp"
 #include "platform/app/driver/script_driver.hpp"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     platform::registerUiComponents(platform::ComponentRegistry::global());
     platform::registerPhysicsComponents(platform::ComponentRegistry::global());
     platform::registerRenderComponents(platform::ComponentRegistry::global());
+    zintar::registerBoardComponents(platform::ComponentRegistry::global());
 
     platform::Application app(options);
     app.addSystem(std::make_unique<SignalWatch>(app));
