@@ -242,16 +242,40 @@ const GpuTexture& TextureCache::get(std::string_view path) {
         log::warn("render: texture '{}' not found, drawn white", path);
         return textures_.emplace(std::string(path), white()).first->second;
     }
+    GpuTexture t;
+    upload(t, std::move(*bitmap));
+    return textures_.emplace(std::string(path), t).first->second;
+}
+
+void TextureCache::upload(GpuTexture& t, Bitmap bitmap) {
     // Rows go bottom first, so that uv (0, 0) is the image's bottom-left corner.
-    bitmap->flipRows();
-    GpuTexture t{0, bitmap->width, bitmap->height};
-    glGenTextures(1, &t.id);
+    bitmap.flipRows();
+    if (!t.id || t.id == white_.id)
+        glGenTextures(1, &t.id);
+    t.width = bitmap.width;
+    t.height = bitmap.height;
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap->rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     setSampling(true, true);
-    return textures_.emplace(std::string(path), t).first->second;
+}
+
+void TextureCache::put(const std::string& path, Bitmap pixels) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    auto it = textures_.find(path);
+    if (pixels.width > maxSize || pixels.height > maxSize) {
+        log::warn("render: texture '{}' ({}x{}) is larger than the GPU takes ({}), drawn white", path, pixels.width,
+                  pixels.height, maxSize);
+        if (it != textures_.end() && it->second.id != white().id)
+            glDeleteTextures(1, &it->second.id);
+        textures_.insert_or_assign(path, white());
+        return;
+    }
+    if (it == textures_.end())
+        it = textures_.emplace(path, GpuTexture{}).first;
+    upload(it->second, std::move(pixels));
 }
 
 GlyphTexture::~GlyphTexture() {

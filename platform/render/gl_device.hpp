@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/bitmap.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/mat4.hpp"
 #include "platform/render/mesh.hpp"
@@ -78,8 +79,14 @@ public:
     ~TextureCache();
     const GpuTexture& white();
     const GpuTexture& get(std::string_view path);
+    // Uploads pixels (rows top to bottom) as the texture of `path`, replacing whatever it held; a picture larger
+    // than the driver takes stays white, with a warning.
+    void put(const std::string& path, Bitmap pixels);
 
 private:
+    // Fills `t` with the pixels, in its own GL texture (a fresh one when it shares the white one).
+    void upload(GpuTexture& t, Bitmap bitmap);
+
     Resources& resources_;
     GpuTexture white_;
     std::unordered_map<std::string, GpuTexture> textures_;

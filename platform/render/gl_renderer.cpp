@@ -10,6 +10,7 @@
 #include "platform/render/gl_device.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/skeleton_stand_in.hpp"
 #include "platform/render/ui_pass.hpp"
 #include "platform/render/world_text.hpp"
 #include "platform/scene/world.hpp"
@@ -215,6 +216,7 @@ GlRenderer::GlRenderer(World& world, Resources& resources, Window& window)
     if (!gpu_->ok)
         log::error("render: shaders unavailable, frames stay empty");
     addPass(std::make_unique<EffectsPass>(world));
+    addPass(std::make_unique<SkeletonPass>(*this));
     addPass(std::make_unique<UiPass>(*this));
 }
 
@@ -284,6 +286,11 @@ std::optional<Bitmap> GlRenderer::renderToBitmap(int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return out;
+}
+
+void GlRenderer::storeTexture(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba) {
+    window_.makeCurrent();
+    gpu_->textures.put(name, Bitmap{width, height, std::move(rgba)});
 }
 
 Bitmap GlRenderer::readPixels(int width, int height) const {

@@ -42,6 +42,9 @@ public:
     // GPU objects and per-frame state (defined with the implementation).
     struct Gpu;
 
+protected:
+    void storeTexture(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba) override;
+
 private:
     struct Screenshot {
         std::filesystem::path file;

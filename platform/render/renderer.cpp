@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/net/image_decode.hpp"
 #include "platform/render/bitmap.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
@@ -113,6 +114,29 @@ std::optional<Vec2> Renderer::textureSize(std::string_view path) {
         size = imageFileSize(*file);
     textureSizes_.emplace(std::string(path), size);
     return size;
+}
+
+bool Renderer::addTexture(std::string name, int width, int height, std::vector<std::uint8_t> rgba) {
+    if (name.empty()) {
+        log::warn("render: a texture needs a name");
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+        log::warn("render: texture '{}' refused: size {}x{}", name, width, height);
+        return false;
+    }
+    const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (rgba.size() != expected) {
+        log::warn("render: texture '{}' refused: {} bytes for {}x{} pixels", name, rgba.size(), width, height);
+        return false;
+    }
+    textureSizes_.insert_or_assign(name, Vec2{static_cast<float>(width), static_cast<float>(height)});
+    storeTexture(name, width, height, std::move(rgba));
+    return true;
+}
+
+bool Renderer::addTexture(std::string name, DecodedImage image) {
+    return addTexture(std::move(name), image.width, image.height, std::move(image.rgba));
 }
 
 NullRenderer::NullRenderer(World& world, Resources& resources, Vec2 screenSize)

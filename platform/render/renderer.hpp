@@ -1,6 +1,7 @@
 // The renderer system shared by the GLES and headless renderers: frame stats, screenshots, passes, fonts, sizes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class WorldText;
+struct DecodedImage;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -70,8 +72,16 @@ public:
     // The font text is laid out with, opened on first use; nullptr (after one error) when it cannot be.
     FontAtlas* fonts();
     void setFontFile(std::filesystem::path file);
-    // Pixel size of an image resource (native sizes of sprites), from its file; std::nullopt when missing.
+    // Pixel size of an image resource (native sizes of sprites): an added texture's, else its file's;
+    // std::nullopt when there is neither.
     std::optional<Vec2> textureSize(std::string_view path);
+
+    // Registers a picture made at run time (rows top to bottom, 4 bytes per pixel) as the texture `name`:
+    // materials and UI images that name it draw it, ahead of any file of that path, and adding it again replaces
+    // what is drawn. False, with a warning, for an empty name, an empty or oversized picture, or pixels that do not
+    // match the size.
+    bool addTexture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    bool addTexture(std::string name, DecodedImage image);
 
 protected:
     // The font if something has opened it already (no font is loaded for frames without text).
@@ -80,6 +90,9 @@ protected:
     std::vector<RenderPass*> passesAt(RenderStage stage) const;
     // Gives every camera the frame size so that screen conversions match what is drawn.
     static void setCameraTargets(const SceneDrawables& scene, Vec2 size);
+    // Takes the checked pixels of an added texture; the headless renderer keeps only the size.
+    virtual void storeTexture(const std::string& /*name*/, int /*width*/, int /*height*/,
+                              std::vector<std::uint8_t> /*rgba*/) {}
 
 private:
     World& world_;

@@ -4,10 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include <unordered_map>
+
+#include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/skeleton_stand_in.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -124,30 +129,16 @@ Mat4 matrixOf(const Affine2& m) {
     return out;
 }
 
-bool sameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.fontSize == b.fontSize && a.color == b.color && a.alignment == b.alignment && a.wrapWidth == b.wrapWidth &&
-           a.lineSpacing == b.lineSpacing && a.rasterSize == b.rasterSize;
-}
+// Share of the rect a stand-in's label may take across and up.
+constexpr float kLabelFillWidth = 0.9f;
+constexpr float kLabelFillHeight = 0.8f;
 
 } // namespace
 
 std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>& corners, Vec2 rectSize, Color color,
                                    std::optional<Vec2> spriteSize) {
     // The part of the rect the sprite covers, as fractions of the rect.
-    Vec2 min{0, 0}, max{1, 1};
-    if (image.preserveAspect() && spriteSize && spriteSize->x > 0 && spriteSize->y > 0 && rectSize.x > 0 &&
-        rectSize.y > 0) {
-        const float sprite = spriteSize->x / spriteSize->y, rect = rectSize.x / rectSize.y;
-        if (sprite > rect) {
-            const float h = rect / sprite;
-            min.y = (1 - h) * 0.5f;
-            max.y = 1 - min.y;
-        } else {
-            const float w = sprite / rect;
-            min.x = (1 - w) * 0.5f;
-            max.x = 1 - min.x;
-        }
-    }
+    const auto [min, max] = aspectFit(rectSize, image.preserveAspect() ? spriteSize : std::nullopt);
     const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
     auto place = [&](Vec2 uv) {
         const Vec2 f{min.x + uv.x * (max.x - min.x), min.y + uv.y * (max.y - min.y)};
@@ -169,20 +160,95 @@ void UiPass::render(RenderContext& context) {
     const Vec2 size = context.targetSize();
     if (!(ui->screenSize() == size))
         ui->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
-    for (auto& [text, cached] : runs_)
-        cached.used = false;
-    for (const UiDrawItem& item : ui->drawList()) {
-        try {
-            if (item.image) {
-                drawImage(context, item);
-            } else if (item.text) {
-                drawText(context, item);
+    const std::vector<UiDrawItem> items = ui->drawList();
+    const std::vector<UiStandInStep> steps = uiStandInSteps(renderer_.world());
+    if (steps.empty()) {
+        for (const UiDrawItem& item : items)
+            drawItem(context, item);
+    } else {
+        std::unordered_map<const SceneObject*, const UiDrawItem*> pending;
+        for (const UiDrawItem& item : items)
+            pending.emplace(item.object, &item);
+        for (const UiStandInStep& step : steps) {
+            if (step.player) {
+                drawStandIn(context, step, ui->screenSize());
+            } else if (auto it = pending.find(step.object); it != pending.end()) {
+                drawItem(context, *it->second);
+                pending.erase(it);
             }
-        } catch (const std::exception& e) {
-            log::error("ui pass: '{}' not drawn: {}", item.object ? item.object->path() : std::string("?"), e.what());
+        }
+        // Should the walk have missed a widget, it is still drawn, last.
+        for (const UiDrawItem& item : items) {
+            if (pending.count(item.object))
+                drawItem(context, item);
         }
     }
-    std::erase_if(runs_, [](const auto& entry) { return !entry.second.used; });
+    runs_.prune();
+}
+
+void UiPass::drawItem(RenderContext& context, const UiDrawItem& item) {
+    try {
+        if (item.image) {
+            drawImage(context, item);
+        } else if (item.text) {
+            drawText(context, item);
+        }
+    } catch (const std::exception& e) {
+        log::error("ui pass: '{}' not drawn: {}", item.object ? item.object->path() : std::string("?"), e.what());
+    }
+}
+
+void UiPass::drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2 screenSize) {
+    try {
+        const SkeletonPlayer& player = *step.player;
+        if (step.alpha <= 0.0f)
+            return;
+        const auto frame = UiLayout::resolve(*step.object, screenSize);
+        if (!frame)
+            return;
+        const Color color{1, 1, 1, step.alpha};
+        // The rect shrunk about its centre by the animation's pulse.
+        const float pulse = standInPulse(player);
+        const Vec2 centre = frame->rect.center(), half = frame->rect.size() * (0.5f * pulse);
+        const Rect rect{centre.x - half.x, centre.y - half.y, half.x * 2, half.y * 2};
+        if (rect.width <= 0 || rect.height <= 0)
+            return;
+
+        const std::string& sprite = player.skinSprite();
+        if (!sprite.empty()) {
+            const auto [min, max] = aspectFit(rect.size(), renderer_.textureSize(sprite));
+            const auto corners = mapCorners(frame->toScreen, rect);
+            const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
+            auto at = [&](float u, float v, Vec2 uv) {
+                const Vec2 p = origin + across * (min.x + u * (max.x - min.x)) + up * (min.y + v * (max.y - min.y));
+                return QuadVertex{{p.x, p.y, 0}, uv, color};
+            };
+            const QuadVertex quad[4] = {at(0, 0, {0, 0}), at(1, 0, {1, 0}), at(1, 1, {1, 1}), at(0, 1, {0, 1})};
+            context.drawQuads(quad, sprite);
+            return;
+        }
+
+        FontAtlas* fonts = context.fonts();
+        const std::string& label = player.skinLabel();
+        if (!fonts || label.empty())
+            return;
+        // The font size that makes the label fill the rect (text sizes scale with the font size).
+        constexpr float kProbeSize = 100.0f;
+        const Vec2 probe = fonts->measure(label, kProbeSize);
+        if (probe.x <= 0 || probe.y <= 0)
+            return;
+        TextStyle style;
+        style.fontSize = kProbeSize * std::min(rect.width * kLabelFillWidth / probe.x,
+                                               rect.height * kLabelFillHeight / probe.y);
+        style.color = color;
+        style.alignment = {0.5f, 0.5f};
+        style.rasterSize =
+            std::max(1, static_cast<int>(std::lround(style.fontSize * frame->toScreen.uniformScale())));
+        const TextRun& run = runs_.run(&player, *fonts, label, style, rect.size());
+        context.drawText(run, matrixOf(frame->toScreen * Affine2::translation(rect.min())));
+    } catch (const std::exception& e) {
+        log::error("ui pass: skeleton of '{}' not drawn: {}", step.object->path(), e.what());
+    }
 }
 
 void UiPass::drawImage(RenderContext& context, const UiDrawItem& item) {
@@ -210,18 +276,9 @@ void UiPass::drawText(RenderContext& context, const UiDrawItem& item) {
     style.rasterSize = std::max(1, static_cast<int>(std::lround(style.fontSize * item.pixelsPerUnit)));
     const Vec2 box = item.localRect.size();
 
-    CachedRun& cached = runs_[&text];
-    if (cached.fonts != fonts || cached.run.atlasGeneration != fonts->generation() || cached.text != text.text() ||
-        !sameStyle(cached.style, style) || !(cached.box == box)) {
-        cached.run = fonts->layout(text.text(), style, box);
-        cached.fonts = fonts;
-        cached.text = text.text();
-        cached.style = style;
-        cached.box = box;
-    }
-    cached.used = true;
+    const TextRun& run = runs_.run(&text, *fonts, text.text(), style, box);
     const Mat4 transform = matrixOf(item.toScreen * Affine2::translation(item.localRect.min()));
-    context.drawText(cached.run, transform);
+    context.drawText(run, transform);
 }
 
 } // namespace platform

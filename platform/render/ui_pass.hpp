@@ -3,19 +3,18 @@
 
 #include <array>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/render/render_pass.hpp"
+#include "platform/render/text_run_cache.hpp"
 
 namespace platform {
 
 class Image;
 class Renderer;
-class Text;
 class World;
 struct UiDrawItem;
+struct UiStandInStep;
 
 // The quads that draw `image` in the rect with these screen corners (bottom-left, top-left, top-right,
 // bottom-right) and local size: the whole sprite, fitted inside when it keeps its aspect (`spriteSize` known), and
@@ -27,6 +26,9 @@ std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>
 // Draws `UiSystem::drawList()` of the renderer's world each frame, keeping the UI's screen size at the frame's
 // size. Quads that follow each other with one texture share a draw call; texts are laid out again only when their
 // text, size, box or the font atlas changed. Draws nothing while the world has no UI system.
+// A shown skeleton player whose object has a RectLayout under a canvas is drawn in the widgets' order (right after
+// its object's graphic): its skin's sprite fitted in the rect keeping its aspect, else its label sized to fill the
+// rect, shrinking gently with its animation (see standInPulse).
 class UiPass final : public RenderPass {
 public:
     explicit UiPass(Renderer& renderer) : renderer_(renderer) {}
@@ -35,19 +37,13 @@ public:
     void render(RenderContext& context) override;
 
 private:
-    struct CachedRun {
-        const FontAtlas* fonts = nullptr;
-        std::string text;
-        TextStyle style;
-        Vec2 box;
-        TextRun run;
-        bool used = false;
-    };
+    void drawItem(RenderContext& context, const UiDrawItem& item);
     void drawImage(RenderContext& context, const UiDrawItem& item);
     void drawText(RenderContext& context, const UiDrawItem& item);
+    void drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2 screenSize);
 
     Renderer& renderer_;
-    std::unordered_map<const Text*, CachedRun> runs_;
+    TextRunCache runs_;
 };
 
 } // namespace platform
