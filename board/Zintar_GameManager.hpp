@@ -1,24 +1,44 @@
-// The play scene's controller; for now its configuration queries: block colour, size, number decal and layers.
+// The play scene's controller: start-up, board creation, the shoot cycle, play flags and configuration queries.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "board/Zintar_BlockItem.hpp"
+#include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "platform/core/math.hpp"
 #include "platform/render/material.hpp"
+#include "platform/routine/routine.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/ref.hpp"
+#include "platform/scene/scene_object.hpp"
+
+namespace platform {
+class Animator;
+}
 
 namespace zintar {
 
 // The game is written against the engine layer's vocabulary.
 using namespace platform;
 
+class Zintar_CenterBlockController;
+class Zintar_ShootBlockController;
+class Zintar_DataSaveAndLoad;
+class Zintar_UserHandle;
+class Zintar_ShowModel;
 
-// Sits on one object with Zintar_GameManagerModel. Queries about a number that is not on the ladder, or with
-// no colour to give, log an error and answer a fallback (white, offset (0, 0)) rather than fail.
+// A block template's or effect's resource path.
+using Zintar_Template = std::string;
+
+// The one controller of the play scene, on the object "GameManager" beside Zintar_GameManagerModel,
+// Zintar_UserHandle and Zintar_DataSaveAndLoad. It refuses to start a board (one error line, nothing built)
+// when the configuration is not valid or its ladder is too short for the target. Queries about a number that is
+// not on the ladder, or with no colour to give, log an error and answer a fallback (white, offset (0, 0)).
 class Zintar_GameManager : public Component {
 public:
     static constexpr std::string_view kTypeName = "Zintar_GameManager";
@@ -33,38 +53,244 @@ public:
     // Block size: kBaseScale + kScaleStep per rung above the lowest rung in play.
     static constexpr float kBaseScale = 1.1f;
     static constexpr float kScaleStep = 0.075f;
+    // Rungs below the target that can be in play: the lowest rung is max(0, target - kScaleWindow).
+    static constexpr int kScaleWindow = 9;
+
+    // Where blocks appear: the shoot block, and the height the layouts drop from.
+    static constexpr Vec3 kShootBlockPosition{0.0f, 0.6f, -12.0f};
+    static constexpr float kDropHeight = 20.0f;
+    static constexpr float kDropDuration = 0.5f;
+    static constexpr float kDropInterval = 0.03f;
+    // Every kBlackEvery-th shoot block is a black one.
+    static constexpr int kBlackEvery = 16;
+    // Coins in the wallet above which the skin hint is offered.
+    static constexpr int kSkinHintCoins = 150;
 
     // The one controller of the play scene, set when its object is created.
-    static inline Zintar_GameManager* Instance = nullptr;
+    static inline Zintar_GameManager *Instance = nullptr;
 
+    // Collaborators. The prop bar, chest delivery, game-over and shop screens are found as their carrier objects;
+    // their components come with their own rules.
     Ref<Zintar_GameManagerModel> gameManagerModel;
+    Ref<Zintar_UserHandle> userHandle;
+    Zintar_DataSaveAndLoad *dataSaveAndLoad = nullptr;
+    Ref<SceneObject> rewardController, daoJuPanel, scorePanel, gameOverPanel, shopPanel;
+
+    // Shooting.
+    int shootForce = 2;
+    Zintar_Template shootBlockPre;
+    Ref<Zintar_ShootBlockController> shootBlock;
+    Ref<SceneObject> shootPoint;
+    bool canShoot = true;
+    int blackIndex = 0;
+    bool isMerge = false;
+    RoutineHandle shootBlockCor;
+
+    // Board.
+    Zintar_Template centerBlockPre;
+    Ref<SceneObject> centerBlockParent, dropPoint;
+    std::vector<Ref<Zintar_CenterBlockController>> centerBlockList;
+    std::vector<Ref<SceneObject>> posList;
     // Atlas number (1..26) -> decal atlas texture.
     std::map<int, Zintar_Texture> playerTextureDic;
+    int currentSkinID = 1;
 
+    // Level and target.
+    bool isBeginNewGame = true;
+    int tongGuanNum = 0;
+    int checkinIndex = 0;
+    bool canCheck = true;
+    Ref<SceneObject> flagObj, flagBanner, flagText;
+    Ref<SceneObject> plane;
+    Ref<Animator> holePlane;
+    int FirstTargetIndex = 9;
+    int targetIndex = 0;
+    std::string targetScore;
+    Ref<SceneObject> targetBlock;
+    bool getTargetScore = false;
+    std::string levelRewardBlockNum;
+
+    // Screens (scene settings; when a scene gives none they are found at their usual places under "Canvas/BG").
+    Ref<SceneObject> TongGuangPanel, JiangLiPanel, TargetPanel, RewardPanel, CheckinPanel, NotClickImage, coinPanel;
+    Ref<Zintar_ShowModel> TongGuanModel, TargetModel;
+    Ref<SceneObject> UIflagText, SkinGuidance;
+    std::vector<Ref<SceneObject>> openPanelList;
+
+    // Combo and effects.
+    float lianJiTime = 1;
+    float nowLianJiTime = 0;
+    int lianJiCount = 0;
+    Ref<SceneObject> lianJiParent, lianJiTextEffect, guLiZiAnima;
+    Zintar_Template lianJiTextEffectPre;
+    Zintar_Texture lianJiImage;
+    int guLiZiSkinIndex = 0;
+    Ref<SceneObject> effectPoint, caiDaiEffectPoint;
+    Zintar_Template caiDaiEffect, baoXiangBaoZhaEffect, baoXiangDiaoLuoEffect, hitCoinEffect, ballMagnetEffect,
+        bombEffect, bigBombEffect, mergeEffect;
+    std::string shootAnima = "shoot", mergeAnima = "merge", bombAnima = "bomb";
+
+    // Props.
+    Zintar_Template bombPre, magnetPre, ballPre;
+    Ref<SceneObject> currentDaoju;
+    bool isLaba = false;
+    std::vector<Ref<Zintar_CenterBlockController>> magnetDestroyList;
+    // Number and position of each block the magnet took, in pairs.
+    std::vector<Zintar_BlockItem> magnetCreateList;
+    Ref<SceneObject> daoJuPoint;
+
+    // Coins and chests.
+    Zintar_Template coinPre, baoXiangPre;
+    float RewardTime = 120;
+    float nowRewardTime = 0;
+    Ref<SceneObject> crowPoint;
+    bool canCreateBaoXiang = false;
+    int baoXiangIndex = 0;
+
+    // Other.
+    bool canGameOver = true;
+    // "en" or "ch".
+    std::string language;
+    int showSkinGuidance = 0;
+    int showLevelGuidance = 0;
+
+    void settings(SettingsVisitor &s) override;
+    void describe(nlohmann::json &node) const override;
     void onCreate() override;
     void onStart() override;
+    void onFrame() override;
     void onDestroy() override;
 
+    // Shows the target screen for ladder index `target`; the board follows its confirmation.
+    void SetTargetIndexByNewGame(int target);
+    // The target screen's confirmation: a new board or the next level.
+    void TargetPanelClick();
+    void BeginNewGame();
+    // The next level: clears black, target and too-low blocks, re-drops the rest.
+    void BeginNextGame();
+    // Rebuilds a saved board; refused (error line) when its target is not on the ladder.
+    void CreateByData(const Zintar_GameData &gameData);
+    // Makes the next block at the shoot point (at once, without waiting).
+    Routine CreateShootBlock();
+    // The opening layout.
+    Routine CreateCenterBlock();
+    // The next level's re-drop of the surviving blocks.
+    Routine CreateLastBlock();
+    // World position of a drop point the layout in progress has not used yet.
+    Vec3 GetRandomPos();
+    // Fires the waiting shoot block.
+    void ShootBlock();
+    // `canMerge` of every block in play; true also re-arms their `canCheckStay`.
+    void SetBlockMerge(bool bl);
+    // Puts the target on the flag and raises it.
+    void RaiseFlag();
+
+    // Stand-ins of rules that come later.
+    // Merge rule: the next-rung block between the two, or a plain removal for a pair of black blocks.
+    void BlockMerge(Zintar_CenterBlockController &block1, Zintar_CenterBlockController &block2);
+    // Level target check: logs the number.
+    void CheckTargetScore(const std::string &num, Zintar_CenterBlockController &block);
+    // Combo window: counts down and ends the combo.
+    void CheckLianJi();
+    // Chest timer: counts down and disarms.
+    void CheckReward();
+    // Language choice: "ch" for a Chinese device, else "en".
+    void CheckLanguage();
+
     // The configuration component on the same object (looked up when first needed); nullptr when there is none.
-    Zintar_GameManagerModel* GameManagerModel();
+    Zintar_GameManagerModel *GameManagerModel();
+    Zintar_DataSaveAndLoad *DataSaveAndLoad() const { return dataSaveAndLoad; }
 
     float GetScale(int index) const;
     Color32 GetColor(std::string_view num);
     Zintar_Texture GetTexture(std::string_view num);
     Vec2 GetModelTexOffset(std::string_view num);
     // Points `mar` at the number's decal: its atlas and the cell's offset. An unknown number changes nothing.
-    void SetModelTextureNum(Material& mar, std::string_view num);
+    void SetModelTextureNum(Material &mar, std::string_view num);
     void InitplayerTextureDic();
     // Moves `trans` and everything below it to the named layer; an unknown layer changes nothing.
-    void ChangeLayer(SceneObject& trans, std::string_view targetLayer);
+    void ChangeLayer(SceneObject &trans, std::string_view targetLayer);
 
     // Atlas number and cell offset of ladder index `index` (0 or more).
     static int decalAtlasOf(int index) { return index / kDecalCells + 1; }
     static Vec2 decalCellOffset(int index);
+    // Lowest rung in play at target index `target`.
+    static int lowestRungFor(int target) { return target > kScaleWindow ? target - kScaleWindow : 0; }
+
+    // Properties.
+    int TargetIndex() const { return targetIndex; }
+    void SetTargetIndex(int v) { targetIndex = v; }
+    int CurrentSkinID() const { return currentSkinID; }
+    void SetCurrentSkinID(int v) { currentSkinID = v; }
+    int TongGuanNum() const { return tongGuanNum; }
+    void SetTongGuanNum(int v) { tongGuanNum = v; }
+    int BaoXiangIndex() const { return baoXiangIndex; }
+    void SetBaoXiangIndex(int v) { baoXiangIndex = v; }
+    int ShowSkinGuidance() const { return showSkinGuidance; }
+    void SetShowSkinGuidance(int v) { showSkinGuidance = v; }
+    int ShowLevelGuidance() const { return showLevelGuidance; }
+    void SetShowLevelGuidance(int v) { showLevelGuidance = v; }
+    const std::string &TargetScore() const { return targetScore; }
+    void SetTargetScore(std::string v) { targetScore = std::move(v); }
+    bool CanShoot() const { return canShoot; }
+    void SetCanShoot(bool v) { canShoot = v; }
+    bool GetTargetScore() const { return getTargetScore; }
+    void SetGetTargetScore(bool v) { getTargetScore = v; }
+    bool IsLaba() const { return isLaba; }
+    void SetIsLaba(bool v) { isLaba = v; }
+    bool IsBeginNewGame() const { return isBeginNewGame; }
+    void SetIsBeginNewGame(bool v) { isBeginNewGame = v; }
+    bool IsMerge() const { return isMerge; }
+    void SetIsMerge(bool v) { isMerge = v; }
+    bool CanGameOver() const { return canGameOver; }
+    void SetCanGameOver(bool v) { canGameOver = v; }
+    const std::string &Language() const { return language; }
+    void SetLanguage(std::string v) { language = std::move(v); }
+    int LianJiCount() const { return lianJiCount; }
+    void SetLianJiCount(int v) { lianJiCount = v; }
+    SceneObject *CenterBlockParent() const { return centerBlockParent.get(); }
+    SceneObject *EffectPoint() const { return effectPoint.get(); }
+    const Zintar_Template &BaoXiangBaoZhaEffect() const { return baoXiangBaoZhaEffect; }
+    const Zintar_Template &BaoXiangDiaoLuoEffect() const { return baoXiangDiaoLuoEffect; }
+    const Zintar_Template &HitCoinEffect() const { return hitCoinEffect; }
+    const Zintar_Template &BallMagnetEffect() const { return ballMagnetEffect; }
+    const Zintar_Template &BombEffect() const { return bombEffect; }
+    const Zintar_Template &BigBombEffect() const { return bigBombEffect; }
+    SceneObject *CurrentDaoju() const { return currentDaoju.get(); }
+    void SetCurrentDaoju(SceneObject *v) { currentDaoju = v; }
+    SceneObject *GameOverPanel() const { return gameOverPanel.get(); }
+    SceneObject *ShopPanel() const { return shopPanel.get(); }
+    SceneObject *DaoJuPanel() const { return daoJuPanel.get(); }
+    std::vector<Ref<SceneObject>> &OpenPanelList() { return openPanelList; }
+    const std::vector<Ref<Zintar_CenterBlockController>> &CenterBlockList() const { return centerBlockList; }
+    Zintar_ShootBlockController *ShootBlockCtr() const { return shootBlock.get(); }
+
+    // Ladder index of `num` (ordinal comparison), -1 when it is not on the ladder; no error line.
+    int IndexOf(std::string_view num);
+    // The ladder text at `index`, or std::nullopt after an error line naming `operation`.
+    std::optional<std::string> ladderEntry(int index, std::string_view operation);
 
 private:
     // Ladder index of `num`, or -1 after an error line naming `query`.
     int ladderIndex(std::string_view num, std::string_view query);
+    // Whether a board can be built for target `target`: a valid configuration with the target on its ladder.
+    bool canStartBoard(int target, std::string_view operation);
+    // Steps 2–7 of the start-up: scene objects, collaborators, templates, effects, stored keys, decal atlases.
+    void findSceneObjects();
+    void loadTemplates();
+    void readStoredKeys();
+    // A live block of `templatePath` at `position` under `parent`, with `num` and `areaIndex` set; nullptr after
+    // an error line when the template is missing or carries no block component.
+    Zintar_CenterBlockController *createBlock(const Zintar_Template &templatePath, Vec3 position, SceneObject *parent,
+                                              const std::string &num, int areaIndex);
+    // Tweens a block down to rest on the floor.
+    void dropToFloor(SceneObject &block);
+    // The check-in offer and the skin hint that end every layout and restore.
+    void afterLayout();
+    void setMagnet(bool on);
+    void shake();
+    void startBoardTimers();
+
+    bool boardRefused_ = false;
 };
 
 } // namespace zintar

@@ -1,7 +1,15 @@
 #include "board/board_components.hpp"
 
+#include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
+#include "board/Zintar_Magnetic.hpp"
+#include "board/Zintar_MusicManager.hpp"
+#include "board/Zintar_PanelAnima.hpp"
+#include "board/Zintar_ShootBlockController.hpp"
+#include "board/Zintar_ShowModel.hpp"
+#include "board/Zintar_UserHandle.hpp"
 #include "platform/scene/component_registry.hpp"
 
 namespace zintar {
@@ -9,6 +17,14 @@ namespace zintar {
 void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_GameManagerModel>();
     registry.add<Zintar_GameManager>();
+    registry.add<Zintar_UserHandle>();
+    registry.add<Zintar_DataSaveAndLoad>();
+    registry.add<Zintar_Magnetic>();
+    registry.add<Zintar_ShowModel>();
+    registry.add<Zintar_PanelAnima>();
+    registry.add<Zintar_MusicManager>();
+    registry.add<Zintar_CenterBlockController>();
+    registry.add<Zintar_ShootBlockController>();
 }
 
 } // namespace zintar

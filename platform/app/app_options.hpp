@@ -17,7 +17,7 @@ struct AppOptions {
     bool fresh = false;
     // "zh", "en" or empty for the system's language.
     std::string language;
-    std::string scene = "Start";
+    std::string scene = "Zintar_Game";
     std::optional<double> seconds;
     // A driver script ("-" for standard input).
     std::optional<std::string> script;

@@ -25,4 +25,12 @@ code=$?
 grep -q "NoSuchScene" /tmp/zintar-cli-$$.log || fail "no error naming the scene"
 rm -f /tmp/zintar-cli-$$.log
 [ "$code" -ne 0 ] || fail "a missing scene exited 0"
+# The play scene: the target screen's confirm button drops the opening blocks and brings a shoot block.
+out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 3\ntree Center/PlayArea\ntree\n' |
+      "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "play script exited $code: $out"
+blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"components":\["RigidBody"' | wc -l)
+[ "$blocks" -ge 4 ] || fail "expected at least 4 blocks in the play area, found $blocks"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"Zintar_ShootBlockController"' || fail "no shoot block after confirming"
 echo "driver_cli: all checks passed"

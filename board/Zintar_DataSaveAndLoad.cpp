@@ -1,0 +1,37 @@
+#include "board/Zintar_DataSaveAndLoad.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "board/Zintar_GameManager.hpp"
+#include "platform/app/application.hpp"
+#include "platform/core/log.hpp"
+
+namespace zintar {
+
+void Zintar_DataSaveAndLoad::JsonToObject() {
+    Zintar_GameManager *manager = Zintar_GameManager::Instance;
+    if (!manager) {
+        log::error("JsonToObject: no game manager to build the board");
+        return;
+    }
+    Application *app = Application::current();
+    const std::string text = app ? app->store().getString(kStoreKey) : std::string();
+    if (text.empty() || text == "[]") {
+        manager->SetTargetIndexByNewGame(kFreshTargetIndex);
+        return;
+    }
+    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    std::optional<Zintar_GameData> data = readGameData(root);
+    if (!data) {
+        log::error("JsonToObject: the saved board '{}' cannot be read: starting a new board", kStoreKey);
+        manager->SetTargetIndexByNewGame(kFreshTargetIndex);
+        return;
+    }
+    manager->CreateByData(*data);
+}
+
+void Zintar_DataSaveAndLoad::SaveGameData() {
+    // Stand-in for the board save: the stored board is left as it is.
+}
+
+} // namespace zintar

@@ -1,0 +1,36 @@
+// The game's vibration switch: Shake() gives a light haptic pulse while vibration is on.
+#pragma once
+
+#include <string_view>
+
+#include "platform/scene/component.hpp"
+
+namespace zintar {
+
+// The game is written against the engine layer's vocabulary.
+using namespace platform;
+
+// Stand-in for the settings rule's music manager: `isShake` starts on and is not yet read from the store.
+class Zintar_MusicManager : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Zintar_MusicManager";
+
+    // The one music manager, set when its object is created.
+    static inline Zintar_MusicManager *Instance = nullptr;
+
+    bool isShake = true;
+
+    void settings(SettingsVisitor &s) override { s("isShake", isShake); }
+    void onCreate() override { Instance = this; }
+    void onDestroy() override {
+        if (Instance == this)
+            Instance = nullptr;
+    }
+
+    bool IsShake() const { return isShake; }
+    void SetIsShake(bool on) { isShake = on; }
+    // A light haptic pulse through the running application's device; nothing without one or when switched off.
+    void Shake();
+};
+
+} // namespace zintar
