@@ -13,8 +13,10 @@
 #include "platform/resources/resources.hpp"
 #include "platform/scene/world.hpp"
 #include "support/temp_dir.hpp"
+#include "gl_test_support.hpp"
 
 using namespace platform;
+using namespace render_test;
 
 // Allocations the system libraries keep to the end of the process: the software GL driver's (its worker threads
 // hold the only pointers to some) and, under X11, the buffers of SDL's D-Bus connection.
@@ -25,16 +27,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-const Color kClear{0.1f, 0.12f, 0.2f, 1};
 
-// One window for the whole program, opened on first use and kept to the end: opening GL contexts is slow, and
-// closing the last one unloads the GL driver, whose own allocations would then read as leaks.
-Window* sharedWindow() {
-    static Window* window = Window::open({.width = kWidth, .height = kHeight, .hidden = true}).release();
-    return window;
-}
 
 // Colour of a cell of the test atlas (4 columns, 8 rows counted from the top of the image).
 Color32 cellColor(int column, int rowFromTop) {
@@ -64,9 +57,8 @@ float similarity(Color32 a, Color b) {
     return la > 0 && lb > 0 ? dot / (la * lb) : 0.0f;
 }
 
-bool near(Color32 a, Color32 b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+// This file's checks allow a difference of 3 per channel.
+bool close(Color32 a, Color32 b) { return render_test::near(a, b, 3); }
 
 class GlRenderTest : public ::testing::Test {
 protected:
@@ -156,7 +148,7 @@ TEST_F(GlRenderTest, LitBoxesAndTextShowWhereTheCameraProjectsThem) {
         }
     }
     EXPECT_GT(colours.size(), 20u) << "the frame is not uniform";
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(2, 2), Color32(kClear))) << "background is the clear colour";
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(2, 2), Color32(kClear))) << "background is the clear colour";
 
     for (const auto& b : boxes) {
         const Vec3 screen = camera.worldToScreenPoint(b.position);
@@ -235,7 +227,7 @@ TEST_F(GlRenderTest, TilingAndOffsetPickOneCellOfTheAtlas) {
         quad.setTextureOffset({0.25f * static_cast<float>(c.column), 0.125f * static_cast<float>(c.rowFromBottom)});
         Bitmap frame = render();
         const Vec3 centre = camera.worldToScreenPoint(Vec3::zero());
-        EXPECT_TRUE(near(frame.pixelAtScreenPoint(centre.x, centre.y), cellColor(c.column, 7 - c.rowFromBottom)))
+        EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), cellColor(c.column, 7 - c.rowFromBottom)))
             << "cell " << c.column << "," << c.rowFromBottom << " (offset origin at the image's bottom-left)";
     }
 }
@@ -254,7 +246,7 @@ TEST_F(GlRenderTest, MissingTextureDrawsWhiteWithOneWarning) {
         warnings += line.text.find("Textures/Nowhere") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1);
     const Vec3 centre = camera.worldToScreenPoint(Vec3::zero());
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(255, 255, 255)));
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(255, 255, 255)));
 }
 
 TEST_F(GlRenderTest, CamerasDrawOnlyTheirLayersInTheirViewport) {
@@ -266,13 +258,13 @@ TEST_F(GlRenderTest, CamerasDrawOnlyTheirLayersInTheirViewport) {
     EXPECT_NEAR(centre.x, kWidth / 4.0f, 0.01f);
 
     Bitmap frame = render();
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(255, 0, 0)));
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(kWidth * 0.75f, centre.y), Color32(0, 0, 0))) << "outside the viewport";
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(255, 0, 0)));
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(kWidth * 0.75f, centre.y), Color32(0, 0, 0))) << "outside the viewport";
 
     box.object().setLayer(5);
     camera.setCullingMask(~(1u << 5));
     frame = render();
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(kClear)));
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(kClear)));
 }
 
 // A stand-in for the 2D layer and for a 3D effect pass.
@@ -311,10 +303,10 @@ TEST_F(GlRenderTest, PassesDrawQuadsTextAndMeshesAtTheirStage) {
     }));
     Bitmap frame = render();
     // Overlay pixels have their origin at the bottom-left.
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(35, 20), Color32(255, 0, 0)));
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(35, 50), Color32(0, 255, 0)));
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(35, 20), Color32(255, 0, 0)));
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(35, 50), Color32(0, 255, 0)));
     const Vec3 mesh = camera.worldToScreenPoint({1, 0, 0});
-    EXPECT_TRUE(near(frame.pixelAtScreenPoint(mesh.x, mesh.y), Color32(cyan)));
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(mesh.x, mesh.y), Color32(cyan)));
     int white = 0;
     for (int x = 300; x < 420; ++x) {
         for (int y = 850; y < 900; ++y)
@@ -340,7 +332,7 @@ TEST_F(GlRenderTest, ScreenshotWritesTheNextWindowFrame) {
     const Vec2 size = renderer->screenSize();
     EXPECT_EQ(png->width, static_cast<int>(size.x));
     EXPECT_EQ(png->height, static_cast<int>(size.y));
-    EXPECT_TRUE(near(png->pixelAtScreenPoint(1, 1), Color32(kClear)));
+    EXPECT_TRUE(close(png->pixelAtScreenPoint(1, 1), Color32(kClear)));
     const Vec3 centre = Camera::main(world)->worldToScreenPoint(Vec3::zero());
     EXPECT_GT(png->pixelAtScreenPoint(centre.x, centre.y).r, 150) << "the red box";
 }

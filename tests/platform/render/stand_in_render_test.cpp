@@ -14,29 +14,17 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/temp_dir.hpp"
+#include "gl_test_support.hpp"
 
 using namespace platform;
+using namespace render_test;
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
 const Color32 kRed{230, 30, 30}, kBlue{20, 40, 230}, kGreen{30, 220, 60}, kBlack{0, 0, 0};
-const Color kClear{0.1f, 0.12f, 0.2f, 1};
 
-// One hidden window for this file's tests, kept to the end of the program (see gl_render_test.cpp).
-Window* standInWindow() {
-    static Window* window = Window::open({.width = kWidth, .height = kHeight, .hidden = true}).release();
-    return window;
-}
 
-bool near(Color32 a, Color32 b, int tolerance = 4) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
 
-std::string describe(Color32 c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
 
 std::uint32_t packed(Color32 c) {
     return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
@@ -59,11 +47,11 @@ SkeletonPlayer& addPlayer(SceneObject& object, SkinLook look) {
 class StandInRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!standInWindow())
+        if (!sharedWindow())
             GTEST_SKIP() << "no OpenGL ES 3.0 context: run under `xvfb-run -a` or with SDL_VIDEODRIVER=offscreen";
         // Twice as wide as high, so that a square rect shows bands beside it.
         ASSERT_TRUE(savePng(Bitmap{40, 20, solid(40, 20, kRed)}, assets.path() / "Sprites" / "Wide.png"));
-        renderer = std::make_unique<GlRenderer>(world, resources, *standInWindow());
+        renderer = std::make_unique<GlRenderer>(world, resources, *sharedWindow());
         ASSERT_TRUE(renderer->ready());
     }
     void TearDown() override {

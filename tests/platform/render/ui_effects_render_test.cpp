@@ -17,28 +17,16 @@
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_app.hpp"
 #include "support/temp_dir.hpp"
+#include "gl_test_support.hpp"
 
 using namespace platform;
+using namespace render_test;
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-const Color kClear{0.1f, 0.12f, 0.2f, 1};
 
-// One hidden window for this file's tests, kept to the end of the program (see gl_render_test.cpp).
-Window* passWindow() {
-    static Window* window = Window::open({.width = kWidth, .height = kHeight, .hidden = true}).release();
-    return window;
-}
 
-bool near(Color32 a, Color32 b, int tolerance = 4) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
 
-std::string describe(Color32 c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
 
 // An image whose left half is `left` and right half `right`.
 void writeHalves(const std::filesystem::path& file, Color32 left, Color32 right) {
@@ -61,10 +49,10 @@ const Color32 kBlue{20, 40, 230}, kGreen{30, 220, 60};
 class PassRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!passWindow())
+        if (!sharedWindow())
             GTEST_SKIP() << "no OpenGL ES 3.0 context: run under `xvfb-run -a` or with SDL_VIDEODRIVER=offscreen";
         writeHalves(assets.path() / "Sprites" / "Halves.png", kBlue, kGreen);
-        renderer = std::make_unique<GlRenderer>(world, resources, *passWindow());
+        renderer = std::make_unique<GlRenderer>(world, resources, *sharedWindow());
         ASSERT_TRUE(renderer->ready());
     }
     void TearDown() override {
@@ -225,11 +213,11 @@ TEST_F(PassRenderTest, LinesAndParticlesShowTheirColoursInTheCamerasView) {
 }
 
 TEST(RenderCommandsWindowedTest, ScreenshotWritesTheNextFrame) {
-    if (!passWindow())
+    if (!sharedWindow())
         GTEST_SKIP() << "no OpenGL ES 3.0 context";
     testing_support::HeadlessApp h;
     ASSERT_TRUE(h.started);
-    h.app->addSystem(std::make_unique<GlRenderer>(h.app->world(), h.app->resources(), *passWindow()));
+    h.app->addSystem(std::make_unique<GlRenderer>(h.app->world(), h.app->resources(), *sharedWindow()));
     ScriptDriver driver(*h.app);
     addRenderCommands(driver);
     const auto file = h.assets.path() / "shots" / "start.png";
