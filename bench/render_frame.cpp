@@ -89,8 +89,7 @@ void BM_StartSceneWindow(benchmark::State& state) {
         state.SkipWithError("the Start scene did not load");
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        scene.renderer->onRender(); // textures, meshes and glyphs are made on the first frames
+    for (int i = 0; i < 3; ++i) scene.renderer->onRender(); // textures, meshes and glyphs are made on the first frames
     for (auto _ : state) {
         scene.renderer->onRender();
         glFinish();
@@ -110,10 +109,8 @@ void BM_StartSceneOffscreen(benchmark::State& state) {
         state.SkipWithError("the Start scene did not load");
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        scene.renderer->renderToBitmap(kWidth, kHeight);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(scene.renderer->renderToBitmap(kWidth, kHeight));
+    for (int i = 0; i < 3; ++i) scene.renderer->renderToBitmap(kWidth, kHeight);
+    for (auto _ : state) benchmark::DoNotOptimize(scene.renderer->renderToBitmap(kWidth, kHeight));
     report(state, *scene.renderer);
 }
 BENCHMARK(BM_StartSceneOffscreen)->Unit(benchmark::kMillisecond);

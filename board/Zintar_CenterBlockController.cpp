@@ -13,7 +13,9 @@ namespace zintar {
 
 namespace {
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 // The object named `part` at or above `touched`: a body-less coin or chest reports the collider's own object.
 SceneObject* namedAtOrAbove(SceneObject& touched, std::string_view part) {
@@ -49,9 +51,13 @@ void Zintar_CenterBlockController::onFrame() {
     if (destroyCoinTime <= 0) canCoin = false;
 }
 
-void Zintar_CenterBlockController::onHide() { leaveDangerZone(); }
+void Zintar_CenterBlockController::onHide() {
+    leaveDangerZone();
+}
 
-void Zintar_CenterBlockController::onDestroy() { leaveDangerZone(); }
+void Zintar_CenterBlockController::onDestroy() {
+    leaveDangerZone();
+}
 
 // Stand-in for the danger-zone rule, which drops a vanished block from its areas while counting down.
 void Zintar_CenterBlockController::leaveDangerZone() {}
@@ -130,8 +136,8 @@ void Zintar_CenterBlockController::Init(const std::string& num, int areaIndex) {
 
     applyDecal();
     SetTextureAndColor(num);
-    const float size = IsBlack() ? kBlackScale
-                                 : Zintar_GameManager::kBaseScale + Zintar_GameManager::kScaleStep * areaIndex;
+    const float size =
+        IsBlack() ? kBlackScale : Zintar_GameManager::kBaseScale + Zintar_GameManager::kScaleStep * areaIndex;
     transform().setLocalScale(Vec3::one() * size);
 }
 
@@ -142,8 +148,7 @@ void Zintar_CenterBlockController::ReInit() {
     applyDecal();
     SetTextureAndColor(mNUm);
     // Black blocks too: after a skin change their size follows the stored scale index.
-    transform().setLocalScale(Vec3::one() *
-                              (Zintar_GameManager::kBaseScale + Zintar_GameManager::kScaleStep * mScale));
+    transform().setLocalScale(Vec3::one() * (Zintar_GameManager::kBaseScale + Zintar_GameManager::kScaleStep * mScale));
 }
 
 void Zintar_CenterBlockController::SetTextureAndColor(const std::string& num) {
@@ -168,7 +173,9 @@ void Zintar_CenterBlockController::PosCheek() {
     transform().setPosition(position);
 }
 
-void Zintar_CenterBlockController::onContactBegin(const Contact& contact) { handleContact(contact.other, false); }
+void Zintar_CenterBlockController::onContactBegin(const Contact& contact) {
+    handleContact(contact.other, false);
+}
 
 void Zintar_CenterBlockController::onContactStay(const Contact& contact) {
     if (!canCheckStay || !canMerge) return;

@@ -9,12 +9,12 @@
 namespace zintar {
 
 void Zintar_DataSaveAndLoad::JsonToObject() {
-    Zintar_GameManager *manager = Zintar_GameManager::Instance;
+    Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) {
         log::error("JsonToObject: no game manager to build the board");
         return;
     }
-    Application *app = Application::current();
+    Application* app = Application::current();
     const std::string text = app ? app->store().getString(kStoreKey) : std::string();
     if (text.empty() || text == "[]") {
         manager->SetTargetIndexByNewGame(kFreshTargetIndex);

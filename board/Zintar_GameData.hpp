@@ -38,8 +38,8 @@ struct Zintar_GameData {
 };
 
 // Reads a stored board by key name; std::nullopt when a key is missing or of the wrong type.
-std::optional<Zintar_GameData> readGameData(const nlohmann::json &root);
+std::optional<Zintar_GameData> readGameData(const nlohmann::json& root);
 // Position text back to a number; `fallback` (after an error line) for text that is not a number.
-float parsePosition(const std::string &text, float fallback = 0.0f);
+float parsePosition(const std::string& text, float fallback = 0.0f);
 
 } // namespace zintar

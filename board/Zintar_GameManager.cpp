@@ -30,44 +30,38 @@ namespace {
 
 constexpr std::string_view kBlack = "black";
 
-TweenManager *tweenManager() {
-    Application *app = Application::current();
+TweenManager* tweenManager() {
+    Application* app = Application::current();
     return app ? &app->tweens() : nullptr;
 }
 
 // A live copy of `templatePath`, or nullptr after an error line naming `operation`.
-SceneObject *instantiate(std::string_view operation, const Zintar_Template &templatePath, Vec3 position,
-                         SceneObject *parent) {
-    Application *app = Application::current();
+SceneObject* instantiate(std::string_view operation, const Zintar_Template& templatePath, Vec3 position,
+                         SceneObject* parent) {
+    Application* app = Application::current();
     if (!app) {
         log::error("{}: no running application to create '{}' from", operation, templatePath);
         return nullptr;
     }
-    SceneObject *made = app->templates().instantiate(templatePath, position, Quat::identity(), parent);
-    if (!made)
-        log::error("{}: '{}' could not be created", operation, templatePath);
+    SceneObject* made = app->templates().instantiate(templatePath, position, Quat::identity(), parent);
+    if (!made) log::error("{}: '{}' could not be created", operation, templatePath);
     return made;
 }
 
 // Writes `text` into the WorldText or UI Text on `object`.
-void setLabel(SceneObject *object, const std::string &text) {
-    if (!object)
-        return;
-    if (auto *world = object->getComponent<WorldText>())
-        world->setText(text);
-    if (auto *ui = object->getComponent<Text>())
-        ui->setText(text);
+void setLabel(SceneObject* object, const std::string& text) {
+    if (!object) return;
+    if (auto* world = object->getComponent<WorldText>()) world->setText(text);
+    if (auto* ui = object->getComponent<Text>()) ui->setText(text);
 }
 
-void setActive(SceneObject *object, bool active) {
-    if (object)
-        object->setActive(active);
+void setActive(SceneObject* object, bool active) {
+    if (object) object->setActive(active);
 }
 
 // The scene setting if the scene gave one, else the object at `path`.
-void findIfUnset(World &world, Ref<SceneObject> &ref, std::string_view path) {
-    if (!ref)
-        ref = world.find(path);
+void findIfUnset(World& world, Ref<SceneObject>& ref, std::string_view path) {
+    if (!ref) ref = world.find(path);
 }
 
 bool contains(std::string_view text, std::string_view part) {
@@ -76,7 +70,7 @@ bool contains(std::string_view text, std::string_view part) {
 
 } // namespace
 
-void Zintar_GameManager::settings(SettingsVisitor &s) {
+void Zintar_GameManager::settings(SettingsVisitor& s) {
     s("shootForce", shootForce);
     s("FirstTargetIndex", FirstTargetIndex);
     s("lianJiTime", lianJiTime);
@@ -101,7 +95,7 @@ void Zintar_GameManager::settings(SettingsVisitor &s) {
     s("SkinGuidance", SkinGuidance);
 }
 
-void Zintar_GameManager::describe(nlohmann::json &node) const {
+void Zintar_GameManager::describe(nlohmann::json& node) const {
     node["targetIndex"] = targetIndex;
     node["targetScore"] = targetScore;
     node["blocks"] = centerBlockList.size();
@@ -112,8 +106,7 @@ void Zintar_GameManager::describe(nlohmann::json &node) const {
     node["getTargetScore"] = getTargetScore;
     node["canGameOver"] = canGameOver;
     node["language"] = language;
-    if (boardRefused_)
-        node["refused"] = true;
+    if (boardRefused_) node["refused"] = true;
 }
 
 void Zintar_GameManager::onCreate() {
@@ -134,7 +127,7 @@ void Zintar_GameManager::onStart() {
     readStoredKeys();
     InitplayerTextureDic();
 
-    Zintar_GameManagerModel *model = GameManagerModel();
+    Zintar_GameManagerModel* model = GameManagerModel();
     if (!model || !model->IsValid()) {
         boardRefused_ = true;
         log::error("Zintar_GameManager: no board is started, the configuration is not valid:\n{}",
@@ -146,7 +139,7 @@ void Zintar_GameManager::onStart() {
         SetTargetIndexByNewGame(Zintar_DataSaveAndLoad::kFreshTargetIndex);
     }
 
-    if (TweenManager *tm = tweenManager()) {
+    if (TweenManager* tm = tweenManager()) {
         tm->sequence().appendInterval(2.0f).appendCallback([] { showBanner(); }).target(this, lifetime());
     }
 }
@@ -157,8 +150,7 @@ void Zintar_GameManager::onFrame() {
 }
 
 void Zintar_GameManager::onDestroy() {
-    if (Instance == this)
-        Instance = nullptr;
+    if (Instance == this) Instance = nullptr;
 }
 
 void Zintar_GameManager::loadTemplates() {
@@ -181,20 +173,18 @@ void Zintar_GameManager::loadTemplates() {
     mergeEffect = "Zintar/Effect/09_hecheng";
 
     // Templates are built when used; a missing one is reported now rather than at its first use.
-    Application *app = Application::current();
-    if (!app)
-        return;
-    for (const Zintar_Template *path :
+    Application* app = Application::current();
+    if (!app) return;
+    for (const Zintar_Template* path :
          {&shootBlockPre, &centerBlockPre, &bombPre, &magnetPre, &ballPre, &coinPre, &baoXiangPre, &lianJiTextEffectPre,
           &caiDaiEffect, &baoXiangBaoZhaEffect, &baoXiangDiaoLuoEffect, &hitCoinEffect, &ballMagnetEffect, &bombEffect,
           &bigBombEffect, &mergeEffect}) {
-        if (!app->resources().locate(*path, {".json"}))
-            log::warn("Zintar_GameManager: no template '{}'", *path);
+        if (!app->resources().locate(*path, {".json"})) log::warn("Zintar_GameManager: no template '{}'", *path);
     }
 }
 
 void Zintar_GameManager::findSceneObjects() {
-    World &w = world();
+    World& w = world();
     shootPoint = w.find("Env/ShootPoint");
     centerBlockParent = w.find("Center/PlayArea");
     dropPoint = w.find("DropPoint");
@@ -205,8 +195,7 @@ void Zintar_GameManager::findSceneObjects() {
     flagText = flagObj ? flagObj->find("flagB/Canvas/FlagText") : nullptr;
     for (auto [ref, path] : {std::pair{&shootPoint, "Env/ShootPoint"}, std::pair{&centerBlockParent, "Center/PlayArea"},
                              std::pair{&dropPoint, "DropPoint"}, std::pair{&flagObj, "Env/ChangeLayer/Flag"}}) {
-        if (!*ref)
-            log::error("Zintar_GameManager: the scene has no '{}'", path);
+        if (!*ref) log::error("Zintar_GameManager: the scene has no '{}'", path);
     }
 
     userHandle = object().getComponent<Zintar_UserHandle>();
@@ -231,28 +220,24 @@ void Zintar_GameManager::findSceneObjects() {
     findIfUnset(w, coinPanel, "Canvas/BG/coinPanel");
     findIfUnset(w, SkinGuidance, "Canvas/BG/SkinGuidance");
     if (!TongGuanModel && TongGuangPanel) {
-        if (SceneObject *model = TongGuangPanel->find("TongGuanModel"))
+        if (SceneObject* model = TongGuangPanel->find("TongGuanModel"))
             TongGuanModel = model->getComponent<Zintar_ShowModel>();
     }
-    if (!plane)
-        plane = w.findByName("plane");
+    if (!plane) plane = w.findByName("plane");
     if (!holePlane) {
-        if (SceneObject *hole = w.findByName("holePlane"))
-            holePlane = hole->getComponent<Animator>();
+        if (SceneObject* hole = w.findByName("holePlane")) holePlane = hole->getComponent<Animator>();
     }
     if (TargetPanel) {
         if (!TargetModel) {
-            if (SceneObject *model = TargetPanel->find("BG/TargetModel"))
+            if (SceneObject* model = TargetPanel->find("BG/TargetModel"))
                 TargetModel = model->getComponent<Zintar_ShowModel>();
         }
-        if (!UIflagText)
-            UIflagText = TargetPanel->find("BG/NumText");
-        if (SceneObject *confirm = TargetPanel->find("BG/ConfirmButton")) {
-            if (auto *button = confirm->getComponent<Button>()) {
+        if (!UIflagText) UIflagText = TargetPanel->find("BG/NumText");
+        if (SceneObject* confirm = TargetPanel->find("BG/ConfirmButton")) {
+            if (auto* button = confirm->getComponent<Button>()) {
                 Ref<Zintar_GameManager> self(this);
                 button->onClick.add([self] {
-                    if (self)
-                        self->TargetPanelClick();
+                    if (self) self->TargetPanelClick();
                 });
             }
         }
@@ -262,10 +247,9 @@ void Zintar_GameManager::findSceneObjects() {
 }
 
 void Zintar_GameManager::readStoredKeys() {
-    Application *app = Application::current();
-    if (!app)
-        return;
-    KeyValueStore &store = app->store();
+    Application* app = Application::current();
+    if (!app) return;
+    KeyValueStore& store = app->store();
     showSkinGuidance = store.getInt("Zintar_SkinGuidance", 0);
     showLevelGuidance = store.getInt("Zintar_LevelGuidance", 0);
     currentSkinID = store.getInt("Zintar_SkinID", 1);
@@ -273,22 +257,21 @@ void Zintar_GameManager::readStoredKeys() {
 
 void Zintar_GameManager::CheckLanguage() {
     // Stand-in for the localisation rule: the device language decides.
-    Application *app = Application::current();
+    Application* app = Application::current();
     const std::string system = app ? app->device().systemLanguage() : std::string(kLanguageEnglish);
     language = system.starts_with("Chinese") ? "ch" : "en";
 }
 
 int Zintar_GameManager::IndexOf(std::string_view num) {
-    Zintar_GameManagerModel *model = GameManagerModel();
-    if (!model)
-        return -1;
-    const auto &ladder = model->NumList();
+    Zintar_GameManagerModel* model = GameManagerModel();
+    if (!model) return -1;
+    const auto& ladder = model->NumList();
     auto it = std::find(ladder.begin(), ladder.end(), num);
     return it == ladder.end() ? -1 : static_cast<int>(it - ladder.begin());
 }
 
 std::optional<std::string> Zintar_GameManager::ladderEntry(int index, std::string_view operation) {
-    Zintar_GameManagerModel *model = GameManagerModel();
+    Zintar_GameManagerModel* model = GameManagerModel();
     const std::size_t rungs = model ? model->NumList().size() : 0;
     if (index < 0 || static_cast<std::size_t>(index) >= rungs) {
         log::error("{}: ladder index {} is beyond the ladder ({} rungs)", operation, index, rungs);
@@ -298,7 +281,7 @@ std::optional<std::string> Zintar_GameManager::ladderEntry(int index, std::strin
 }
 
 bool Zintar_GameManager::canStartBoard(int target, std::string_view operation) {
-    Zintar_GameManagerModel *model = GameManagerModel();
+    Zintar_GameManagerModel* model = GameManagerModel();
     if (!model || !model->IsValid()) {
         log::error("{}: no board is started, the configuration is not valid", operation);
         return false;
@@ -313,13 +296,11 @@ bool Zintar_GameManager::canStartBoard(int target, std::string_view operation) {
 }
 
 void Zintar_GameManager::setMagnet(bool on) {
-    if (Zintar_Magnetic::Instance)
-        Zintar_Magnetic::Instance->isMagnetci = on;
+    if (Zintar_Magnetic::Instance) Zintar_Magnetic::Instance->isMagnetci = on;
 }
 
 void Zintar_GameManager::shake() {
-    if (Zintar_MusicManager::Instance)
-        Zintar_MusicManager::Instance->Shake();
+    if (Zintar_MusicManager::Instance) Zintar_MusicManager::Instance->Shake();
 }
 
 void Zintar_GameManager::startBoardTimers() {
@@ -336,18 +317,16 @@ void Zintar_GameManager::SetTargetIndexByNewGame(int target) {
     targetIndex = target;
     targetScore = *ladderEntry(target, "SetTargetIndexByNewGame");
     isBeginNewGame = true;
-    if (TargetModel)
-        TargetModel->SetTextureAndNum(targetScore);
+    if (TargetModel) TargetModel->SetTextureAndNum(targetScore);
     setLabel(UIflagText.get(), targetScore);
     setActive(TargetPanel.get(), true);
 }
 
 void Zintar_GameManager::TargetPanelClick() {
-    if (userHandle)
-        userHandle->SetIsOpenCheck(true);
+    if (userHandle) userHandle->SetIsOpenCheck(true);
     canGameOver = true;
-    if (SceneObject *panel = TargetPanel.get()) {
-        if (auto *anima = panel->getComponent<Zintar_PanelAnima>()) {
+    if (SceneObject* panel = TargetPanel.get()) {
+        if (auto* anima = panel->getComponent<Zintar_PanelAnima>()) {
             anima->ClockButtonClick();
         } else {
             panel->setActive(false);
@@ -362,20 +341,17 @@ void Zintar_GameManager::TargetPanelClick() {
 
 void Zintar_GameManager::RaiseFlag() {
     setLabel(flagText.get(), targetScore);
-    SceneObject *flag = flagObj.get();
-    if (!flag)
-        return;
+    SceneObject* flag = flagObj.get();
+    if (!flag) return;
     flag->setActive(true);
-    TweenManager *tm = tweenManager();
-    if (!tm)
-        return;
+    TweenManager* tm = tweenManager();
+    if (!tm) return;
     Ref<SceneObject> flagRef(flag);
     Sequence raise = tm->sequence();
     raise.append(tweens::move(*tm, *flag, tweens::Axis::Y, 0.0f, 0.5f).ease(Ease::OutQuad).onComplete([flagRef] {
-        if (flagRef)
-            flagRef->setActive(true);
+        if (flagRef) flagRef->setActive(true);
     }));
-    if (SceneObject *banner = flagBanner.get()) {
+    if (SceneObject* banner = flagBanner.get()) {
         raise.append(tweens::rotate(*tm, *banner, Vec3{0, 180, 0}, 0.1f));
         raise.append(tweens::localMove(*tm, *banner, tweens::Axis::Y, 4.7f, 0.4f).ease(Ease::InQuad));
     }
@@ -383,11 +359,9 @@ void Zintar_GameManager::RaiseFlag() {
 }
 
 void Zintar_GameManager::BeginNewGame() {
-    if (!canStartBoard(targetIndex, "BeginNewGame"))
-        return;
+    if (!canStartBoard(targetIndex, "BeginNewGame")) return;
     setActive(plane.get(), true);
-    if (holePlane)
-        holePlane->object().setActive(false);
+    if (holePlane) holePlane->object().setActive(false);
     RaiseFlag();
     shootBlockCor = object().startRoutine(CreateShootBlock());
     object().startRoutine(CreateCenterBlock());
@@ -395,15 +369,13 @@ void Zintar_GameManager::BeginNewGame() {
 }
 
 void Zintar_GameManager::BeginNextGame() {
-    if (!canStartBoard(targetIndex, "BeginNextGame"))
-        return;
+    if (!canStartBoard(targetIndex, "BeginNextGame")) return;
     const int lowest = targetIndex - kScaleWindow;
     std::vector<Ref<Zintar_CenterBlockController>> kept;
-    for (const auto &ref : centerBlockList) {
-        Zintar_CenterBlockController *block = ref.get();
-        if (!block)
-            continue;
-        const std::string &num = block->MNUm();
+    for (const auto& ref : centerBlockList) {
+        Zintar_CenterBlockController* block = ref.get();
+        if (!block) continue;
+        const std::string& num = block->MNUm();
         if (contains(num, "black") || contains(num, "target") || IndexOf(num) < lowest) {
             block->object().destroy();
         } else {
@@ -413,21 +385,19 @@ void Zintar_GameManager::BeginNextGame() {
     centerBlockList = std::move(kept);
     log::info("重新开始游戏");
     setActive(plane.get(), true);
-    if (holePlane)
-        holePlane->object().setActive(false);
+    if (holePlane) holePlane->object().setActive(false);
     RaiseFlag();
     object().startRoutine(CreateShootBlock());
     object().startRoutine(CreateLastBlock());
     startBoardTimers();
 }
 
-Zintar_CenterBlockController *Zintar_GameManager::createBlock(const Zintar_Template &templatePath, Vec3 position,
-                                                              SceneObject *parent, const std::string &num,
+Zintar_CenterBlockController* Zintar_GameManager::createBlock(const Zintar_Template& templatePath, Vec3 position,
+                                                              SceneObject* parent, const std::string& num,
                                                               int areaIndex) {
-    SceneObject *made = instantiate("create block", templatePath, position, parent);
-    if (!made)
-        return nullptr;
-    auto *block = made->getComponent<Zintar_CenterBlockController>();
+    SceneObject* made = instantiate("create block", templatePath, position, parent);
+    if (!made) return nullptr;
+    auto* block = made->getComponent<Zintar_CenterBlockController>();
     if (!block) {
         log::error("create block: '{}' carries no Zintar_CenterBlockController", templatePath);
         made->destroy();
@@ -437,9 +407,9 @@ Zintar_CenterBlockController *Zintar_GameManager::createBlock(const Zintar_Templ
     return block;
 }
 
-void Zintar_GameManager::dropToFloor(SceneObject &block) {
+void Zintar_GameManager::dropToFloor(SceneObject& block) {
     const float rest = block.transform().localScale().y * 0.5f;
-    if (TweenManager *tm = tweenManager()) {
+    if (TweenManager* tm = tweenManager()) {
         tweens::move(*tm, block, tweens::Axis::Y, rest, kDropDuration).ease(Ease::InOutQuad);
     } else {
         Vec3 p = block.transform().position();
@@ -450,7 +420,7 @@ void Zintar_GameManager::dropToFloor(SceneObject &block) {
 Routine Zintar_GameManager::CreateCenterBlock() {
     setMagnet(false);
     const int oriIndex = lowestRungFor(targetIndex);
-    Random &random = engineRandom();
+    Random& random = engineRandom();
     int randomMax = 4;
     int count = 0;
     if (targetIndex <= 4) {
@@ -463,12 +433,10 @@ Routine Zintar_GameManager::CreateCenterBlock() {
         const int areaIndex = random.range(0, randomMax);
         const Vec3 drop = GetRandomPos();
         std::optional<std::string> num = ladderEntry(areaIndex + oriIndex, "CreateCenterBlock");
-        if (!num)
-            co_return;
-        Zintar_CenterBlockController *block =
+        if (!num) co_return;
+        Zintar_CenterBlockController* block =
             createBlock(centerBlockPre, {drop.x, kDropHeight, drop.z}, centerBlockParent.get(), *num, areaIndex);
-        if (!block)
-            co_return;
+        if (!block) co_return;
         centerBlockList.emplace_back(block);
         block->SetCanMerge(false);
         dropToFloor(block->object());
@@ -485,11 +453,10 @@ Routine Zintar_GameManager::CreateLastBlock() {
     const int lowest = lowestRungFor(targetIndex);
     // Blocks shot or merged meanwhile join the list; only those present at the start are dropped.
     const std::vector<Ref<Zintar_CenterBlockController>> blocks = centerBlockList;
-    for (const auto &ref : blocks) {
-        Zintar_CenterBlockController *block = ref.get();
-        if (!block)
-            continue;
-        Transform &t = block->transform();
+    for (const auto& ref : blocks) {
+        Zintar_CenterBlockController* block = ref.get();
+        if (!block) continue;
+        Transform& t = block->transform();
         const Vec3 p = t.position();
         t.setPosition({p.x, kDropHeight, p.z});
         const float size = GetScale(IndexOf(block->MNUm()) - lowest);
@@ -509,7 +476,7 @@ void Zintar_GameManager::afterLayout() {
         log::info("检测每日签到");
         canCheck = false;
     }
-    Application *app = Application::current();
+    Application* app = Application::current();
     if (showSkinGuidance == 0 && app && app->store().getInt("Key_Gold", 0) > kSkinHintCoins) {
         app->store().setInt("Zintar_SkinGuidance", 1);
         showSkinGuidance = 1;
@@ -518,7 +485,7 @@ void Zintar_GameManager::afterLayout() {
 }
 
 Vec3 Zintar_GameManager::GetRandomPos() {
-    SceneObject *drops = dropPoint.get();
+    SceneObject* drops = dropPoint.get();
     const int count = drops ? static_cast<int>(drops->childCount()) : 0;
     if (count == 0) {
         log::error("GetRandomPos: 'DropPoint' has no drop positions");
@@ -529,8 +496,8 @@ Vec3 Zintar_GameManager::GetRandomPos() {
         return drops->child(static_cast<std::size_t>(engineRandom().range(0, count))).transform().position();
     }
     for (;;) {
-        SceneObject &pick = drops->child(static_cast<std::size_t>(engineRandom().range(0, count)));
-        if (std::any_of(posList.begin(), posList.end(), [&pick](const Ref<SceneObject> &r) { return r == &pick; }))
+        SceneObject& pick = drops->child(static_cast<std::size_t>(engineRandom().range(0, count)));
+        if (std::any_of(posList.begin(), posList.end(), [&pick](const Ref<SceneObject>& r) { return r == &pick; }))
             continue;
         posList.emplace_back(&pick);
         return pick.transform().position();
@@ -538,20 +505,17 @@ Vec3 Zintar_GameManager::GetRandomPos() {
 }
 
 Routine Zintar_GameManager::CreateShootBlock() {
-    if (getTargetScore)
-        co_return;
+    if (getTargetScore) co_return;
     const int areaIndex = engineRandom().range(0, targetIndex < 5 ? 3 : 4);
     std::optional<std::string> num = ladderEntry(areaIndex + lowestRungFor(targetIndex), "CreateShootBlock");
-    if (!num)
-        co_return;
+    if (!num) co_return;
     if (++blackIndex > kBlackEvery - 1) {
         blackIndex = 0;
         num = std::string(kBlack);
     }
-    Zintar_CenterBlockController *block = createBlock(shootBlockPre, kShootBlockPosition, nullptr, *num, areaIndex);
-    if (!block)
-        co_return;
-    auto *shooter = block->object().getComponent<Zintar_ShootBlockController>();
+    Zintar_CenterBlockController* block = createBlock(shootBlockPre, kShootBlockPosition, nullptr, *num, areaIndex);
+    if (!block) co_return;
+    auto* shooter = block->object().getComponent<Zintar_ShootBlockController>();
     if (!shooter) {
         log::error("CreateShootBlock: '{}' carries no Zintar_ShootBlockController", shootBlockPre);
         co_return;
@@ -561,14 +525,13 @@ Routine Zintar_GameManager::CreateShootBlock() {
 }
 
 void Zintar_GameManager::ShootBlock() {
-    Zintar_ShootBlockController *shooter = shootBlock.get();
-    if (!shooter)
-        return;
+    Zintar_ShootBlockController* shooter = shootBlock.get();
+    if (!shooter) return;
     if (!shootPoint) {
         log::error("ShootBlock: the scene has no shoot point");
         return;
     }
-    if (auto *block = shooter->object().getComponent<Zintar_CenterBlockController>())
+    if (auto* block = shooter->object().getComponent<Zintar_CenterBlockController>())
         centerBlockList.emplace_back(block);
     shooter->object().setParent(centerBlockParent.get());
     shooter->Shoot(*shootPoint, shootForce);
@@ -578,17 +541,15 @@ void Zintar_GameManager::ShootBlock() {
 }
 
 void Zintar_GameManager::SetBlockMerge(bool bl) {
-    for (const auto &ref : centerBlockList) {
-        Zintar_CenterBlockController *block = ref.get();
-        if (!block)
-            continue;
+    for (const auto& ref : centerBlockList) {
+        Zintar_CenterBlockController* block = ref.get();
+        if (!block) continue;
         block->canMerge = bl;
-        if (bl)
-            block->canCheckStay = true;
+        if (bl) block->canCheckStay = true;
     }
 }
 
-void Zintar_GameManager::CreateByData(const Zintar_GameData &gameData) {
+void Zintar_GameManager::CreateByData(const Zintar_GameData& gameData) {
     if (!canStartBoard(gameData.TargetIndex, "CreateByData")) {
         boardRefused_ = true;
         return;
@@ -600,24 +561,22 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData &gameData) {
     RaiseFlag();
 
     setMagnet(false);
-    for (const Zintar_GameModelData &record : gameData.ModeData) {
+    for (const Zintar_GameModelData& record : gameData.ModeData) {
         if (record.Num != kBlack && IndexOf(record.Num) < 0) {
             log::error("CreateByData: saved block '{}' is not on the ladder: left out", record.Num);
             continue;
         }
         const bool waiting = record.Type == 1;
-        if (!waiting && record.Num == targetScore)
-            continue;
+        if (!waiting && record.Num == targetScore) continue;
         const float x = parsePosition(record.PosX);
         const float z = parsePosition(record.PosZ);
-        Zintar_CenterBlockController *block =
+        Zintar_CenterBlockController* block =
             createBlock(waiting ? shootBlockPre : centerBlockPre, {x, 0.0f, z},
                         waiting ? nullptr : centerBlockParent.get(), record.Num, record.ScaleIndex);
-        if (!block)
-            continue;
+        if (!block) continue;
         block->transform().setPosition({x, block->transform().localScale().y * 0.5f, z});
         if (waiting) {
-            auto *shooter = block->object().getComponent<Zintar_ShootBlockController>();
+            auto* shooter = block->object().getComponent<Zintar_ShootBlockController>();
             if (!shooter) {
                 log::error("CreateByData: '{}' carries no Zintar_ShootBlockController", shootBlockPre);
                 continue;
@@ -633,14 +592,14 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData &gameData) {
     SetBlockMerge(true);
     afterLayout();
 
-    for (const Zintar_GameCoinData &coin : gameData.CoinData) {
+    for (const Zintar_GameCoinData& coin : gameData.CoinData) {
         const Vec3 at{parsePosition(coin.PosX), parsePosition(coin.PosY), parsePosition(coin.PosZ)};
-        if (SceneObject *made = instantiate("CreateByData", coinPre, at, centerBlockParent.get())) {
+        if (SceneObject* made = instantiate("CreateByData", coinPre, at, centerBlockParent.get())) {
             // Stand-in for the coin rule: the coin's worth (combo count - 2) is given when coins are written.
             ChangeLayer(*made, "Min");
         }
     }
-    for (const Zintar_GameBaoXiangData &chest : gameData.BaoXiangData) {
+    for (const Zintar_GameBaoXiangData& chest : gameData.BaoXiangData) {
         const Vec3 at{parsePosition(chest.PosX), parsePosition(chest.PosY), parsePosition(chest.PosZ)};
         // Stand-in for the chest rule: the chest lies still until its landing animation is written.
         instantiate("CreateByData", baoXiangPre, at, centerBlockParent.get());
@@ -652,54 +611,48 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData &gameData) {
     }
 }
 
-void Zintar_GameManager::BlockMerge(Zintar_CenterBlockController &block1, Zintar_CenterBlockController &block2) {
+void Zintar_GameManager::BlockMerge(Zintar_CenterBlockController& block1, Zintar_CenterBlockController& block2) {
     // Stand-in for the merge rule: the new block only, without blasts, score, combo counter, sound or effects.
     ++lianJiCount;
     nowLianJiTime = lianJiTime;
     const Vec3 p1 = block1.transform().position();
     const Vec3 p2 = block2.transform().position();
     const std::string num = block1.MNUm();
-    std::erase_if(centerBlockList, [&](const Ref<Zintar_CenterBlockController> &r) {
+    std::erase_if(centerBlockList, [&](const Ref<Zintar_CenterBlockController>& r) {
         return !r || r.get() == &block1 || r.get() == &block2;
     });
     block1.object().destroy();
     block2.object().destroy();
-    if (num == kBlack)
-        return;
+    if (num == kBlack) return;
 
     const int index = IndexOf(num);
     std::optional<std::string> next = ladderEntry(index < 0 ? -1 : index + 1, "BlockMerge");
-    if (!next)
-        return;
+    if (!next) return;
     const Vec3 middle{(p1.x + p2.x) * 0.5f, 0.6f, (p1.z + p2.z) * 0.5f};
     const int scaleIndex = index + 1 - lowestRungFor(targetIndex);
-    Zintar_CenterBlockController *made =
+    Zintar_CenterBlockController* made =
         createBlock(centerBlockPre, middle, centerBlockParent.get(), *next, scaleIndex);
-    if (!made)
-        return;
+    if (!made) return;
     centerBlockList.emplace_back(made);
     made->PosCheek();
     made->PlayMergeAnimation(mergeAnima);
 }
 
-void Zintar_GameManager::CheckTargetScore(const std::string &num, Zintar_CenterBlockController &) {
+void Zintar_GameManager::CheckTargetScore(const std::string& num, Zintar_CenterBlockController&) {
     // Stand-in for the level target rule: the comparison is only logged.
     log::info("CheckTargetScore: '{}' (target '{}')", num, targetScore);
 }
 
 void Zintar_GameManager::CheckLianJi() {
     // Stand-in for the combo rule: the window runs out and the count restarts, without rewards.
-    if (nowLianJiTime <= 0)
-        return;
+    if (nowLianJiTime <= 0) return;
     nowLianJiTime -= world().clock().deltaTime();
-    if (nowLianJiTime <= 0)
-        lianJiCount = 0;
+    if (nowLianJiTime <= 0) lianJiCount = 0;
 }
 
 void Zintar_GameManager::CheckReward() {
     // Stand-in for the chest rule: the timer runs out and disarms; no chest is delivered yet.
-    if (!canCreateBaoXiang || nowRewardTime <= 0)
-        return;
+    if (!canCreateBaoXiang || nowRewardTime <= 0) return;
     nowRewardTime -= world().clock().deltaTime();
     if (nowRewardTime <= 0) {
         canCreateBaoXiang = false;
@@ -707,19 +660,18 @@ void Zintar_GameManager::CheckReward() {
     }
 }
 
-Zintar_GameManagerModel *Zintar_GameManager::GameManagerModel() {
-    if (!gameManagerModel)
-        gameManagerModel = object().getComponent<Zintar_GameManagerModel>();
+Zintar_GameManagerModel* Zintar_GameManager::GameManagerModel() {
+    if (!gameManagerModel) gameManagerModel = object().getComponent<Zintar_GameManagerModel>();
     return gameManagerModel.get();
 }
 
 int Zintar_GameManager::ladderIndex(std::string_view num, std::string_view query) {
-    Zintar_GameManagerModel *model = GameManagerModel();
+    Zintar_GameManagerModel* model = GameManagerModel();
     if (!model) {
         log::error("{}('{}'): no Zintar_GameManagerModel beside the game manager", query, num);
         return -1;
     }
-    const auto &ladder = model->NumList();
+    const auto& ladder = model->NumList();
     auto it = std::find(ladder.begin(), ladder.end(), num);
     if (it == ladder.end()) {
         log::error("{}('{}'): the number is not on the ladder ({} rungs)", query, num, ladder.size());
@@ -734,9 +686,8 @@ float Zintar_GameManager::GetScale(int index) const {
 
 Color32 Zintar_GameManager::GetColor(std::string_view num) {
     int index = ladderIndex(num, "GetColor");
-    if (index < 0)
-        return Color32{255, 255, 255, 255};
-    const auto &colours = gameManagerModel->ColorList();
+    if (index < 0) return Color32{255, 255, 255, 255};
+    const auto& colours = gameManagerModel->ColorList();
     if (colours.empty()) {
         log::error("GetColor('{}'): the configuration has no block colours", num);
         return Color32{255, 255, 255, 255};
@@ -747,9 +698,8 @@ Color32 Zintar_GameManager::GetColor(std::string_view num) {
 
 Zintar_Texture Zintar_GameManager::GetTexture(std::string_view num) {
     int index = ladderIndex(num, "GetTexture");
-    if (index < 0)
-        return {};
-    const auto &textures = gameManagerModel->TextureList();
+    if (index < 0) return {};
+    const auto& textures = gameManagerModel->TextureList();
     if (textures.empty()) {
         log::error("GetTexture('{}'): the configuration has no block textures", num);
         return {};
@@ -768,15 +718,13 @@ Vec2 Zintar_GameManager::decalCellOffset(int index) {
 
 Vec2 Zintar_GameManager::GetModelTexOffset(std::string_view num) {
     int index = ladderIndex(num, "GetModelTexOffset");
-    if (index < 0)
-        return {0, 0};
+    if (index < 0) return {0, 0};
     return decalCellOffset(index);
 }
 
-void Zintar_GameManager::SetModelTextureNum(Material &mar, std::string_view num) {
+void Zintar_GameManager::SetModelTextureNum(Material& mar, std::string_view num) {
     int index = ladderIndex(num, "SetModelTextureNum");
-    if (index < 0)
-        return;
+    if (index < 0) return;
     auto atlas = playerTextureDic.find(decalAtlasOf(index));
     if (atlas == playerTextureDic.end()) {
         log::error("SetModelTextureNum('{}'): no decal atlas {} (the atlases hold {} numbers)", num,
@@ -793,7 +741,7 @@ void Zintar_GameManager::InitplayerTextureDic() {
         playerTextureDic[atlas] = std::string(kDecalAtlasPath) + std::to_string(atlas);
 }
 
-void Zintar_GameManager::ChangeLayer(SceneObject &trans, std::string_view targetLayer) {
+void Zintar_GameManager::ChangeLayer(SceneObject& trans, std::string_view targetLayer) {
     auto layer = Layers::byName(targetLayer);
     if (!layer) {
         log::error("Layer中不存在,请手动添加LayerName");

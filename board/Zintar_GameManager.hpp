@@ -67,13 +67,13 @@ public:
     static constexpr int kSkinHintCoins = 150;
 
     // The one controller of the play scene, set when its object is created.
-    static inline Zintar_GameManager *Instance = nullptr;
+    static inline Zintar_GameManager* Instance = nullptr;
 
     // Collaborators. The prop bar, chest delivery, game-over and shop screens are found as their carrier objects;
     // their components come with their own rules.
     Ref<Zintar_GameManagerModel> gameManagerModel;
     Ref<Zintar_UserHandle> userHandle;
-    Zintar_DataSaveAndLoad *dataSaveAndLoad = nullptr;
+    Zintar_DataSaveAndLoad* dataSaveAndLoad = nullptr;
     Ref<SceneObject> rewardController, daoJuPanel, scorePanel, gameOverPanel, shopPanel;
 
     // Shooting.
@@ -153,8 +153,8 @@ public:
     int showSkinGuidance = 0;
     int showLevelGuidance = 0;
 
-    void settings(SettingsVisitor &s) override;
-    void describe(nlohmann::json &node) const override;
+    void settings(SettingsVisitor& s) override;
+    void describe(nlohmann::json& node) const override;
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
@@ -168,7 +168,7 @@ public:
     // The next level: clears black, target and too-low blocks, re-drops the rest.
     void BeginNextGame();
     // Rebuilds a saved board; refused (error line) when its target is not on the ladder.
-    void CreateByData(const Zintar_GameData &gameData);
+    void CreateByData(const Zintar_GameData& gameData);
     // Makes the next block at the shoot point (at once, without waiting).
     Routine CreateShootBlock();
     // The opening layout.
@@ -186,9 +186,9 @@ public:
 
     // Stand-ins of rules that come later.
     // Merge rule: the next-rung block between the two, or a plain removal for a pair of black blocks.
-    void BlockMerge(Zintar_CenterBlockController &block1, Zintar_CenterBlockController &block2);
+    void BlockMerge(Zintar_CenterBlockController& block1, Zintar_CenterBlockController& block2);
     // Level target check: logs the number.
-    void CheckTargetScore(const std::string &num, Zintar_CenterBlockController &block);
+    void CheckTargetScore(const std::string& num, Zintar_CenterBlockController& block);
     // Combo window: counts down and ends the combo.
     void CheckLianJi();
     // Chest timer: counts down and disarms.
@@ -197,18 +197,18 @@ public:
     void CheckLanguage();
 
     // The configuration component on the same object (looked up when first needed); nullptr when there is none.
-    Zintar_GameManagerModel *GameManagerModel();
-    Zintar_DataSaveAndLoad *DataSaveAndLoad() const { return dataSaveAndLoad; }
+    Zintar_GameManagerModel* GameManagerModel();
+    Zintar_DataSaveAndLoad* DataSaveAndLoad() const { return dataSaveAndLoad; }
 
     float GetScale(int index) const;
     Color32 GetColor(std::string_view num);
     Zintar_Texture GetTexture(std::string_view num);
     Vec2 GetModelTexOffset(std::string_view num);
     // Points `mar` at the number's decal: its atlas and the cell's offset. An unknown number changes nothing.
-    void SetModelTextureNum(Material &mar, std::string_view num);
+    void SetModelTextureNum(Material& mar, std::string_view num);
     void InitplayerTextureDic();
     // Moves `trans` and everything below it to the named layer; an unknown layer changes nothing.
-    void ChangeLayer(SceneObject &trans, std::string_view targetLayer);
+    void ChangeLayer(SceneObject& trans, std::string_view targetLayer);
 
     // Atlas number and cell offset of ladder index `index` (0 or more).
     static int decalAtlasOf(int index) { return index / kDecalCells + 1; }
@@ -229,7 +229,7 @@ public:
     void SetShowSkinGuidance(int v) { showSkinGuidance = v; }
     int ShowLevelGuidance() const { return showLevelGuidance; }
     void SetShowLevelGuidance(int v) { showLevelGuidance = v; }
-    const std::string &TargetScore() const { return targetScore; }
+    const std::string& TargetScore() const { return targetScore; }
     void SetTargetScore(std::string v) { targetScore = std::move(v); }
     bool CanShoot() const { return canShoot; }
     void SetCanShoot(bool v) { canShoot = v; }
@@ -243,26 +243,26 @@ public:
     void SetIsMerge(bool v) { isMerge = v; }
     bool CanGameOver() const { return canGameOver; }
     void SetCanGameOver(bool v) { canGameOver = v; }
-    const std::string &Language() const { return language; }
+    const std::string& Language() const { return language; }
     void SetLanguage(std::string v) { language = std::move(v); }
     int LianJiCount() const { return lianJiCount; }
     void SetLianJiCount(int v) { lianJiCount = v; }
-    SceneObject *CenterBlockParent() const { return centerBlockParent.get(); }
-    SceneObject *EffectPoint() const { return effectPoint.get(); }
-    const Zintar_Template &BaoXiangBaoZhaEffect() const { return baoXiangBaoZhaEffect; }
-    const Zintar_Template &BaoXiangDiaoLuoEffect() const { return baoXiangDiaoLuoEffect; }
-    const Zintar_Template &HitCoinEffect() const { return hitCoinEffect; }
-    const Zintar_Template &BallMagnetEffect() const { return ballMagnetEffect; }
-    const Zintar_Template &BombEffect() const { return bombEffect; }
-    const Zintar_Template &BigBombEffect() const { return bigBombEffect; }
-    SceneObject *CurrentDaoju() const { return currentDaoju.get(); }
-    void SetCurrentDaoju(SceneObject *v) { currentDaoju = v; }
-    SceneObject *GameOverPanel() const { return gameOverPanel.get(); }
-    SceneObject *ShopPanel() const { return shopPanel.get(); }
-    SceneObject *DaoJuPanel() const { return daoJuPanel.get(); }
-    std::vector<Ref<SceneObject>> &OpenPanelList() { return openPanelList; }
-    const std::vector<Ref<Zintar_CenterBlockController>> &CenterBlockList() const { return centerBlockList; }
-    Zintar_ShootBlockController *ShootBlockCtr() const { return shootBlock.get(); }
+    SceneObject* CenterBlockParent() const { return centerBlockParent.get(); }
+    SceneObject* EffectPoint() const { return effectPoint.get(); }
+    const Zintar_Template& BaoXiangBaoZhaEffect() const { return baoXiangBaoZhaEffect; }
+    const Zintar_Template& BaoXiangDiaoLuoEffect() const { return baoXiangDiaoLuoEffect; }
+    const Zintar_Template& HitCoinEffect() const { return hitCoinEffect; }
+    const Zintar_Template& BallMagnetEffect() const { return ballMagnetEffect; }
+    const Zintar_Template& BombEffect() const { return bombEffect; }
+    const Zintar_Template& BigBombEffect() const { return bigBombEffect; }
+    SceneObject* CurrentDaoju() const { return currentDaoju.get(); }
+    void SetCurrentDaoju(SceneObject* v) { currentDaoju = v; }
+    SceneObject* GameOverPanel() const { return gameOverPanel.get(); }
+    SceneObject* ShopPanel() const { return shopPanel.get(); }
+    SceneObject* DaoJuPanel() const { return daoJuPanel.get(); }
+    std::vector<Ref<SceneObject>>& OpenPanelList() { return openPanelList; }
+    const std::vector<Ref<Zintar_CenterBlockController>>& CenterBlockList() const { return centerBlockList; }
+    Zintar_ShootBlockController* ShootBlockCtr() const { return shootBlock.get(); }
 
     // Ladder index of `num` (ordinal comparison), -1 when it is not on the ladder; no error line.
     int IndexOf(std::string_view num);
@@ -280,10 +280,10 @@ private:
     void readStoredKeys();
     // A live block of `templatePath` at `position` under `parent`, with `num` and `areaIndex` set; nullptr after
     // an error line when the template is missing or carries no block component.
-    Zintar_CenterBlockController *createBlock(const Zintar_Template &templatePath, Vec3 position, SceneObject *parent,
-                                              const std::string &num, int areaIndex);
+    Zintar_CenterBlockController* createBlock(const Zintar_Template& templatePath, Vec3 position, SceneObject* parent,
+                                              const std::string& num, int areaIndex);
     // Tweens a block down to rest on the floor.
-    void dropToFloor(SceneObject &block);
+    void dropToFloor(SceneObject& block);
     // The check-in offer and the skin hint that end every layout and restore.
     void afterLayout();
     void setMagnet(bool on);

@@ -16,14 +16,13 @@ public:
     static constexpr std::string_view kTypeName = "Zintar_Magnetic";
 
     // The one magnet of the play scene, set when its object is created.
-    static inline Zintar_Magnetic *Instance = nullptr;
+    static inline Zintar_Magnetic* Instance = nullptr;
 
     bool isMagnetci = true;
 
     void onCreate() override { Instance = this; }
     void onDestroy() override {
-        if (Instance == this)
-            Instance = nullptr;
+        if (Instance == this) Instance = nullptr;
     }
 
     bool IsMagnetci() const { return isMagnetci; }

@@ -5,10 +5,8 @@
 namespace zintar {
 
 void Zintar_MusicManager::Shake() {
-    if (!isShake)
-        return;
-    if (Application *app = Application::current())
-        app->device().hapticLight();
+    if (!isShake) return;
+    if (Application* app = Application::current()) app->device().hapticLight();
 }
 
 } // namespace zintar

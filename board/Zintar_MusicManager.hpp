@@ -16,15 +16,14 @@ public:
     static constexpr std::string_view kTypeName = "Zintar_MusicManager";
 
     // The one music manager, set when its object is created.
-    static inline Zintar_MusicManager *Instance = nullptr;
+    static inline Zintar_MusicManager* Instance = nullptr;
 
     bool isShake = true;
 
-    void settings(SettingsVisitor &s) override { s("isShake", isShake); }
+    void settings(SettingsVisitor& s) override { s("isShake", isShake); }
     void onCreate() override { Instance = this; }
     void onDestroy() override {
-        if (Instance == this)
-            Instance = nullptr;
+        if (Instance == this) Instance = nullptr;
     }
 
     bool IsShake() const { return isShake; }

@@ -11,38 +11,34 @@
 
 namespace zintar {
 
-void Zintar_ShowModel::SetTextureAndNum(const std::string &num) {
+void Zintar_ShowModel::SetTextureAndNum(const std::string& num) {
     mNum = num;
-    Zintar_GameManager *manager = Zintar_GameManager::Instance;
-    if (manager)
-        mSkinID = manager->currentSkinID;
+    Zintar_GameManager* manager = Zintar_GameManager::Instance;
+    if (manager) mSkinID = manager->currentSkinID;
     const std::string skin = std::to_string(mSkinID);
 
-    SceneObject &root = object();
+    SceneObject& root = object();
     if (root.find(skin)) {
-        for (const auto &child : root.children())
-            child->setActive(child->name() == skin);
+        for (const auto& child : root.children()) child->setActive(child->name() == skin);
     }
-    if (SceneObject *face = root.find(skin + "/Quad/QuadMesh")) {
+    if (SceneObject* face = root.find(skin + "/Quad/QuadMesh")) {
         face->setActive(num != "black");
-        if (auto *renderer = face->getComponent<MeshRenderer>(); renderer && manager && num != "black")
+        if (auto* renderer = face->getComponent<MeshRenderer>(); renderer && manager && num != "black")
             manager->SetModelTextureNum(renderer->material(), num);
     }
-    if (SceneObject *body = root.find(skin + "/model")) {
-        if (auto *renderer = body->getComponent<MeshRenderer>(); renderer && manager) {
+    if (SceneObject* body = root.find(skin + "/model")) {
+        if (auto* renderer = body->getComponent<MeshRenderer>(); renderer && manager) {
             renderer->material().texture.clear();
             renderer->setColor(num == "black" ? Color{0, 0, 0, 1} : Color(manager->GetColor(num)));
         }
     }
 
-    std::vector<WorldText *> worldTexts;
+    std::vector<WorldText*> worldTexts;
     root.getComponentsInChildren(worldTexts, true);
-    for (auto *text : worldTexts)
-        text->setText(num);
-    std::vector<Text *> texts;
+    for (auto* text : worldTexts) text->setText(num);
+    std::vector<Text*> texts;
     root.getComponentsInChildren(texts, true);
-    for (auto *text : texts)
-        text->setText(num);
+    for (auto* text : texts) text->setText(num);
 }
 
 } // namespace zintar

@@ -22,7 +22,7 @@ public:
     std::string mNum;
     int mSkinID = 1;
 
-    void SetTextureAndNum(const std::string &num);
+    void SetTextureAndNum(const std::string& num);
 };
 
 } // namespace zintar

@@ -6,8 +6,7 @@ namespace zintar {
 
 void Zintar_UserHandle::SetIsOpenCheck(bool open) {
     isOpenCheck = open;
-    if (open)
-        lasterTime = world().clock().time();
+    if (open) lasterTime = world().clock().time();
 }
 
 } // namespace zintar

@@ -22,7 +22,7 @@ public:
     bool isOpenCheck = false;
     bool playAnima = true;
 
-    void settings(SettingsVisitor &s) override { s("TimeOffset", TimeOffset); }
+    void settings(SettingsVisitor& s) override { s("TimeOffset", TimeOffset); }
 
     bool IsOpenCheck() const { return isOpenCheck; }
     // Turning the watch on starts the idle time from now.

@@ -8,7 +8,6 @@ namespace zintar {
 // The game is written against the engine layer's vocabulary.
 using namespace platform;
 
-
 // The asset loader set by `setGameResources`, else the running application's; nullptr when there is neither.
 Resources* gameResources();
 // Makes game components read from `resources` (tests, tools); nullptr goes back to the application's.

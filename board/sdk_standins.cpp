@@ -5,7 +5,7 @@
 
 namespace zintar {
 
-void showAge(platform::SceneObject *age, platform::SceneObject *parent) {
+void showAge(platform::SceneObject* age, platform::SceneObject* parent) {
     platform::log::info("------sdk base:显示适龄提示 ({} under {})", age ? age->path() : "none",
                         parent ? parent->path() : "none");
 }

@@ -8,7 +8,7 @@ class SceneObject;
 namespace zintar {
 
 // The age-rating notice `age` under `parent`; either may be null.
-void showAge(platform::SceneObject *age, platform::SceneObject *parent);
+void showAge(platform::SceneObject* age, platform::SceneObject* parent);
 void showBanner();
 
 } // namespace zintar

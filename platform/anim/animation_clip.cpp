@@ -20,7 +20,9 @@ std::optional<Vec3> readVec3(const json& v) {
     return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
 
 } // namespace
 

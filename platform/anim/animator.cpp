@@ -28,9 +28,13 @@ void Animator::onShow() {
     if (!defaultState_.empty()) play(defaultState_);
 }
 
-void Animator::onHide() { leaveAnimation(); }
+void Animator::onHide() {
+    leaveAnimation();
+}
 
-void Animator::onDestroy() { leaveAnimation(); }
+void Animator::onDestroy() {
+    leaveAnimation();
+}
 
 void Animator::resolveStateSettings() const {
     if (!settingsPending_) return;
@@ -99,7 +103,9 @@ bool Animator::play(std::string_view state) {
     return true;
 }
 
-void Animator::stop() { playing_ = false; }
+void Animator::stop() {
+    playing_ = false;
+}
 
 void Animator::bindTargets() {
     targets_.clear();

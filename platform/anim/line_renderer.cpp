@@ -62,8 +62,12 @@ void LineRenderer::setWidths(float start, float end) {
     endWidth_ = end < 0.0f ? 0.0f : end;
 }
 
-void LineRenderer::setTextureOffset(Vec2 offset) { textureOffset_ = {wrap01(offset.x), wrap01(offset.y)}; }
+void LineRenderer::setTextureOffset(Vec2 offset) {
+    textureOffset_ = {wrap01(offset.x), wrap01(offset.y)};
+}
 
-void LineRenderer::advance(float dt) { setTextureOffset(textureOffset_ + scrollSpeed_ * dt); }
+void LineRenderer::advance(float dt) {
+    setTextureOffset(textureOffset_ + scrollSpeed_ * dt);
+}
 
 } // namespace platform

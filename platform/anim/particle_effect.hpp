@@ -15,10 +15,10 @@ namespace platform {
 
 // One live quad, facing the camera; the renderer reads position, colour and size.
 struct Particle {
-    Vec3 position;  // world space
+    Vec3 position; // world space
     Vec3 velocity;
-    Color color;     // current colour (faded when the effect fades out)
-    float size = 0;  // current edge length in world units
+    Color color;    // current colour (faded when the effect fades out)
+    float size = 0; // current edge length in world units
     float age = 0;
     float lifetime = 0;
     Color startColor;

@@ -188,7 +188,9 @@ void SkeletonPlayer::clearTrack(int track) {
     if (track >= 0 && static_cast<std::size_t>(track) < tracks_.size()) tracks_[static_cast<std::size_t>(track)] = {};
 }
 
-void SkeletonPlayer::clearTracks() { tracks_.clear(); }
+void SkeletonPlayer::clearTracks() {
+    tracks_.clear();
+}
 
 std::shared_ptr<TrackEntry> SkeletonPlayer::current(int track) const {
     if (track < 0 || static_cast<std::size_t>(track) >= tracks_.size()) return nullptr;
@@ -232,7 +234,7 @@ void SkeletonPlayer::advanceTrack(std::size_t index, float dt) {
             entry->ended_ = true;
             // A loop that gives way to the next entry is not complete.
             if (!entry->loop_) complete(entry);
-            continue;  // the callbacks may have changed this track
+            continue; // the callbacks may have changed this track
         }
         auto& queue = tracks_[index].queue;
         if (queue.empty()) return;

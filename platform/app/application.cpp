@@ -46,7 +46,9 @@ Application::~Application() {
     if (currentApplication == this) currentApplication = previous_;
 }
 
-Application* Application::current() { return currentApplication; }
+Application* Application::current() {
+    return currentApplication;
+}
 
 EngineSystem& Application::addSystem(std::unique_ptr<EngineSystem> system) {
     systems_.push_back(std::move(system));

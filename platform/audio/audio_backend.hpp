@@ -17,9 +17,9 @@ using VoiceId = std::uint64_t;
 
 struct VoiceStart {
     std::shared_ptr<const AudioClip> clip;
-    double offset = 0;  // seconds into the clip
+    double offset = 0; // seconds into the clip
     bool loop = false;
-    float gain = 1;  // the source's own volume, before the master volume
+    float gain = 1; // the source's own volume, before the master volume
     bool paused = false;
 };
 

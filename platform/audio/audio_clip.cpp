@@ -18,15 +18,18 @@ constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 std::uint32_t le32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
-AudioClip::InfoResult failure(std::string error) { return {std::nullopt, std::move(error)}; }
+AudioClip::InfoResult failure(std::string error) {
+    return {std::nullopt, std::move(error)};
+}
 
 // Walks the RIFF chunks up to "data"; only the headers are read, so long music files cost nothing.
 AudioClip::InfoResult readWav(std::istream& in, std::uint64_t size) {
     std::array<unsigned char, 12> riff{};
-    if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()))
-        return failure("too short for a WAV header");
+    if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size())) return failure("too short for a WAV header");
     if (std::string_view(reinterpret_cast<char*>(riff.data()), 4) != "RIFF" ||
         std::string_view(reinterpret_cast<char*>(riff.data() + 8), 4) != "WAVE")
         return failure("not a RIFF/WAVE file");
@@ -63,7 +66,7 @@ AudioClip::InfoResult readWav(std::istream& in, std::uint64_t size) {
             format->lengthSeconds = static_cast<double>(format->frames) / format->sampleRate;
             return {format, {}};
         }
-        offset = body + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
+        offset = body + chunkSize + (chunkSize & 1); // chunks are padded to even sizes
     }
     return failure(format ? "WAV has no data chunk" : "WAV has no fmt chunk");
 }

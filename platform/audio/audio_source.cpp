@@ -12,11 +12,15 @@
 namespace platform {
 namespace {
 
-float unitRange(float value) { return value >= 0.0f ? std::min(value, 1.0f) : 0.0f; }  // NaN reads as 0
+float unitRange(float value) {
+    return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+} // NaN reads as 0
 
 } // namespace
 
-AudioSource::~AudioSource() { detach(); }
+AudioSource::~AudioSource() {
+    detach();
+}
 
 AudioSystem* AudioSource::attach() {
     if (system_) return system_;
@@ -59,7 +63,9 @@ void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
     loadedPath_ = clipPath_;
 }
 
-float AudioSource::gain() const { return mute_ ? 0.0f : unitRange(volume_); }
+float AudioSource::gain() const {
+    return mute_ ? 0.0f : unitRange(volume_);
+}
 
 void AudioSource::setVolume(float volume) {
     volume_ = unitRange(volume);
@@ -129,11 +135,17 @@ void AudioSource::stop() {
     startOffset_ = 0;
 }
 
-bool AudioSource::isPlaying() { return voiceActive() && !paused_; }
+bool AudioSource::isPlaying() {
+    return voiceActive() && !paused_;
+}
 
-bool AudioSource::isPaused() { return voiceActive() && paused_; }
+bool AudioSource::isPaused() {
+    return voiceActive() && paused_;
+}
 
-double AudioSource::time() { return voiceActive() ? system_->backend().position(voice_) : startOffset_; }
+double AudioSource::time() {
+    return voiceActive() ? system_->backend().position(voice_) : startOffset_;
+}
 
 void AudioSource::setTime(double seconds) {
     seconds = seconds >= 0.0 ? seconds : 0.0;
@@ -169,10 +181,16 @@ void AudioSource::onShow() {
     if (playOnAwake_) play();
 }
 
-void AudioSource::onHide() { stop(); }
+void AudioSource::onHide() {
+    stop();
+}
 
-void AudioSource::onDestroy() { detach(); }
+void AudioSource::onDestroy() {
+    detach();
+}
 
-void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSource>(); }
+void registerAudioComponents(ComponentRegistry& registry) {
+    registry.add<AudioSource>();
+}
 
 } // namespace platform

@@ -18,8 +18,8 @@ namespace platform {
 class AudioSource;
 
 enum class AudioOutput {
-    Device,  // SDL2_mixer, or silent after a warning when no device opens
-    Silent,  // the null back end (headless)
+    Device, // SDL2_mixer, or silent after a warning when no device opens
+    Silent, // the null back end (headless)
 };
 
 // Add one per world: `app.addSystem(std::make_unique<AudioSystem>(app.world(), &app.resources()))`.

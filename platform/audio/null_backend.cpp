@@ -79,6 +79,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioBackend> makeNullAudioBackend() { return std::make_unique<NullAudioBackend>(); }
+std::unique_ptr<AudioBackend> makeNullAudioBackend() {
+    return std::make_unique<NullAudioBackend>();
+}
 
 } // namespace platform

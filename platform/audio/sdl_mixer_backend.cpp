@@ -118,7 +118,7 @@ public:
         Voice* v = find(id);
         if (!v || v->loop == loop) return;
         v->loop = loop;
-        if (v->tail) return;  // the tail ends by itself; advance decides whether the whole clip follows
+        if (v->tail) return; // the tail ends by itself; advance decides whether the whole clip follows
         // A chunk's loop count is fixed once it plays: restart from where it is, with the new count.
         Mix_Chunk* chunk = static_cast<Mix_Chunk*>(v->clip->samples());
         double at = v->position;
@@ -174,7 +174,7 @@ public:
 private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
-        ChunkPtr tail;  // points into the clip's samples, which `clip` keeps alive
+        ChunkPtr tail; // points into the clip's samples, which `clip` keeps alive
         int channel = -1;
         double position = 0;
         bool loop = false;

@@ -26,6 +26,8 @@ std::int64_t WallClock::nowMilliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void WallClock::pin(std::optional<std::int64_t> milliseconds) { pinnedMilliseconds() = milliseconds; }
+void WallClock::pin(std::optional<std::int64_t> milliseconds) {
+    pinnedMilliseconds() = milliseconds;
+}
 
 } // namespace platform

@@ -28,7 +28,7 @@ struct State {
             try {
                 std::filesystem::create_directories(options.file->parent_path());
                 sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_st>(options.file->string(),
-                                                                                        kFileSize, kFileCount));
+                                                                                       kFileSize, kFileCount));
             } catch (const std::exception& e) {
                 // Logging must never stop the program: go on without the file.
                 fprintf(stderr, "[warning] log file %s not opened: %s\n", options.file->c_str(), e.what());
@@ -58,7 +58,9 @@ spdlog::level::level_enum toSpdlog(Level level) {
 
 } // namespace
 
-void configure(const Options& options) { state().configureSinks(options); }
+void configure(const Options& options) {
+    state().configureSinks(options);
+}
 
 void write(Level level, std::string_view text) {
     State& s = state();
@@ -73,7 +75,9 @@ std::vector<Line> recent(std::size_t count) {
     return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
 }
 
-void clearRecent() { state().recentLines.clear(); }
+void clearRecent() {
+    state().recentLines.clear();
+}
 
 std::string_view levelName(Level level) {
     switch (level) {

@@ -58,8 +58,8 @@ constexpr std::array kPayCodes{
     ActionCode{kActionAdWatch, "ACTION_AD_WATCH", CodeEffect::AdWatch},
 };
 
-template <std::size_t N> const ActionCode *findCode(const std::array<ActionCode, N> &table, int code) {
-    auto it = std::find_if(table.begin(), table.end(), [code](const ActionCode &c) { return c.code == code; });
+template <std::size_t N> const ActionCode* findCode(const std::array<ActionCode, N>& table, int code) {
+    auto it = std::find_if(table.begin(), table.end(), [code](const ActionCode& c) { return c.code == code; });
     return it == table.end() ? nullptr : &*it;
 }
 
@@ -69,44 +69,36 @@ constexpr std::string_view kDesktopHeader = R"({"device":"desktop","os":"desktop
 // Games count time in whole frames; a tolerance keeps float frame times that add up to the length from missing it.
 constexpr double kTimeTolerance = 1e-6;
 
-std::optional<HostValue> fromJsonScalar(const nlohmann::json &value) {
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_boolean())
-        return value.get<bool>();
+std::optional<HostValue> fromJsonScalar(const nlohmann::json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return value.get<bool>();
     if (value.is_number_integer()) {
         auto n = value.get<long long>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-            return std::nullopt;
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
         return static_cast<int>(n);
     }
-    if (value.is_number())
-        return value.get<float>();
+    if (value.is_number()) return value.get<float>();
     return std::nullopt;
 }
 
 // `value` in the kind of `like`, for keys whose kind the host fixes.
-std::optional<HostValue> convertLike(const HostValue &value, const HostValue &like) {
+std::optional<HostValue> convertLike(const HostValue& value, const HostValue& like) {
     switch (kindOf(like)) {
     case HostKind::String:
-        if (auto v = asText(value))
-            return *v;
+        if (auto v = asText(value)) return *v;
         break;
     case HostKind::Int:
-        if (auto v = asInt(value))
-            return *v;
+        if (auto v = asInt(value)) return *v;
         break;
     case HostKind::Bool:
-        if (auto v = asBool(value))
-            return *v;
+        if (auto v = asBool(value)) return *v;
         break;
-    default:
-        return value;
+    default: return value;
     }
     return std::nullopt;
 }
 
-void readConfig(const nlohmann::json &config, DesktopHostSettings &settings) {
+void readConfig(const nlohmann::json& config, DesktopHostSettings& settings) {
     if (!config.is_object()) {
         log::error("desktop host settings: 'config' must map keys to values; using the built-in values");
         return;
@@ -114,8 +106,7 @@ void readConfig(const nlohmann::json &config, DesktopHostSettings &settings) {
     for (auto it = config.begin(); it != config.end(); ++it) {
         std::optional<HostValue> value = fromJsonScalar(*it);
         auto known = settings.config.find(it.key());
-        if (value && known != settings.config.end())
-            value = convertLike(*value, known->second);
+        if (value && known != settings.config.end()) value = convertLike(*value, known->second);
         if (!value) {
             log::error("desktop host settings: config value '{}' = {} must be {}; keeping the built-in value", it.key(),
                        it->dump(),
@@ -129,7 +120,7 @@ void readConfig(const nlohmann::json &config, DesktopHostSettings &settings) {
     }
 }
 
-std::string codeLabel(const ActionCode &code) {
+std::string codeLabel(const ActionCode& code) {
     return code.name.empty() ? std::to_string(code.code) : fmt::format("{} ({})", code.name, code.code);
 }
 
@@ -146,14 +137,13 @@ DesktopHostSettings DesktopHostSettings::defaults() {
     return s;
 }
 
-DesktopHostSettings DesktopHostSettings::fromJson(const nlohmann::json *file) {
+DesktopHostSettings DesktopHostSettings::fromJson(const nlohmann::json* file) {
     DesktopHostSettings s = defaults();
     if (!file || !file->is_object()) {
         log::error("desktop host settings '{}' unreadable: using the built-in values", kDesktopHostResource);
         return s;
     }
-    if (auto it = file->find("config"); it != file->end())
-        readConfig(*it, s);
+    if (auto it = file->find("config"); it != file->end()) readConfig(*it, s);
     if (auto it = file->find("videoSeconds"); it != file->end()) {
         if (it->is_number() && it->get<double>() >= 0.0) {
             s.videoSeconds = it->get<double>();
@@ -164,7 +154,7 @@ DesktopHostSettings DesktopHostSettings::fromJson(const nlohmann::json *file) {
     return s;
 }
 
-DesktopHostSettings DesktopHostSettings::load(Resources &resources) {
+DesktopHostSettings DesktopHostSettings::load(Resources& resources) {
     return fromJson(resources.loadJson(kDesktopHostResource));
 }
 
@@ -174,7 +164,7 @@ std::string videoAnswer(int code, int actionId, bool watched) {
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
 
-const std::vector<DesktopHost::Method> &DesktopHost::methods() {
+const std::vector<DesktopHost::Method>& DesktopHost::methods() {
     using K = HostKind;
     static const std::vector<Method> table{
         {"getStringValue", {{K::String}}, K::String, &DesktopHost::getStringValue},
@@ -197,69 +187,62 @@ const std::vector<DesktopHost::Method> &DesktopHost::methods() {
 }
 
 HostCallResult DesktopHost::call(std::string_view method, std::vector<HostValue> args, HostKind resultKind) {
-    const auto &table = methods();
-    auto it = std::find_if(table.begin(), table.end(), [&](const Method &m) { return m.name == method; });
-    if (it == table.end())
-        return {false, {}, missingMethodError(method)};
+    const auto& table = methods();
+    auto it = std::find_if(table.begin(), table.end(), [&](const Method& m) { return m.name == method; });
+    if (it == table.end()) return {false, {}, missingMethodError(method)};
     const bool argsFit = std::any_of(it->forms.begin(), it->forms.end(),
-                                     [&](const std::vector<HostKind> &form) { return argumentsMatch(args, form); });
+                                     [&](const std::vector<HostKind>& form) { return argumentsMatch(args, form); });
     if (it->result != resultKind || !argsFit) {
         std::string declared;
-        for (const auto &form : it->forms)
+        for (const auto& form : it->forms)
             declared +=
                 fmt::format("{}{} {}", declared.empty() ? "" : " or ", kindName(it->result), describeKinds(form));
         std::vector<HostKind> given;
-        for (const auto &a : args)
-            given.push_back(kindOf(a));
+        for (const auto& a : args) given.push_back(kindOf(a));
         return {false,
                 {},
                 fmt::format("{}.{} is {}, not {} {}", kHostClassName, method, declared, kindName(resultKind),
                             describeKinds(given))};
     }
     HostCallResult result{true, std::string(), {}};
-    if (it->result == HostKind::Void)
-        journal_.push_back({std::string(method), args, frame_});
+    if (it->result == HostKind::Void) journal_.push_back({std::string(method), args, frame_});
     (this->*(it->handler))(args, result);
     return result;
 }
 
 void DesktopHost::update(std::int64_t frame, float unscaledDelta) {
     frame_ = frame;
-    if (videoState_ != VideoState::Playing)
-        return;
+    if (videoState_ != VideoState::Playing) return;
     videoElapsed_ += std::max(0.0f, unscaledDelta);
-    if (videoElapsed_ + kTimeTolerance >= settings_.videoSeconds)
-        finishVideo(true);
+    if (videoElapsed_ + kTimeTolerance >= settings_.videoSeconds) finishVideo(true);
 }
 
 double DesktopHost::secondsLeft() const {
-    if (videoState_ != VideoState::Playing)
-        return 0.0;
+    if (videoState_ != VideoState::Playing) return 0.0;
     return std::max(0.0, settings_.videoSeconds - videoElapsed_);
 }
 
 bool DesktopHost::closeInterstitial() {
-    if (!interstitialVisible_)
-        return false;
+    if (!interstitialVisible_) return false;
     interstitialVisible_ = false;
     notifyState();
     return true;
 }
 
-const HostValue *DesktopHost::configValue(const std::vector<HostValue> &args) const {
+const HostValue* DesktopHost::configValue(const std::vector<HostValue>& args) const {
     auto it = settings_.config.find(std::get<std::string>(args[0]));
     return it == settings_.config.end() ? nullptr : &it->second;
 }
 
-void DesktopHost::getStringValue(const std::vector<HostValue> &args, HostCallResult &result) {
+void DesktopHost::getStringValue(const std::vector<HostValue>& args, HostCallResult& result) {
     // The host answers an empty text for keys it does not know.
-    const HostValue *value = configValue(args);
+    const HostValue* value = configValue(args);
     result.value = value ? asText(*value).value_or(std::string()) : std::string();
 }
 
-void DesktopHost::getValue2(const std::vector<HostValue> &args, HostCallResult &result) {
+void DesktopHost::getValue2(const std::vector<HostValue>& args, HostCallResult& result) {
     // The host answers -1 for keys it does not know (and for values that are no number).
-    const HostValue *value = configValue(args);
+    const HostValue* value = configValue(args);
     std::optional<int> n = value ? asInt(*value) : std::nullopt;
     if (value && !n)
         log::warn("desktop host: config value '{}' = {} is no number", std::get<std::string>(args[0]),
@@ -267,8 +250,8 @@ void DesktopHost::getValue2(const std::vector<HostValue> &args, HostCallResult &
     result.value = n.value_or(-1);
 }
 
-void DesktopHost::getBooleanValue(const std::vector<HostValue> &args, HostCallResult &result) {
-    const HostValue *value = configValue(args);
+void DesktopHost::getBooleanValue(const std::vector<HostValue>& args, HostCallResult& result) {
+    const HostValue* value = configValue(args);
     std::optional<bool> b = value ? asBool(*value) : std::nullopt;
     if (value && !b)
         log::warn("desktop host: config value '{}' = {} is no boolean", std::get<std::string>(args[0]),
@@ -276,13 +259,13 @@ void DesktopHost::getBooleanValue(const std::vector<HostValue> &args, HostCallRe
     result.value = b.value_or(false);
 }
 
-void DesktopHost::getHeader(const std::vector<HostValue> &, HostCallResult &result) {
+void DesktopHost::getHeader(const std::vector<HostValue>&, HostCallResult& result) {
     result.value = std::string(kDesktopHeader);
 }
 
-void DesktopHost::callAndroid(const std::vector<HostValue> &args, HostCallResult &) {
+void DesktopHost::callAndroid(const std::vector<HostValue>& args, HostCallResult&) {
     const int code = std::get<int>(args[0]);
-    const ActionCode *action = findCode(kAndroidCodes, code);
+    const ActionCode* action = findCode(kAndroidCodes, code);
     if (!action) {
         log::warn("desktop host: callAndroid with unknown action code {} ignored", code);
         return;
@@ -296,37 +279,32 @@ void DesktopHost::callAndroid(const std::vector<HostValue> &args, HostCallResult
         bannerVisible_ = false;
         notifyState();
         break;
-    case CodeEffect::Rate:
-        log::info("desktop host: store rating requested");
-        break;
+    case CodeEffect::Rate: log::info("desktop host: store rating requested"); break;
     case CodeEffect::None:
-    case CodeEffect::AdWatch:
-        log::info("desktop host: callAndroid {}", codeLabel(*action));
-        break;
+    case CodeEffect::AdWatch: log::info("desktop host: callAndroid {}", codeLabel(*action)); break;
     }
 }
 
-void DesktopHost::callPay(const std::vector<HostValue> &args, HostCallResult &) {
+void DesktopHost::callPay(const std::vector<HostValue>& args, HostCallResult&) {
     const int code = std::get<int>(args[0]);
-    const ActionCode *action = findCode(kPayCodes, code);
+    const ActionCode* action = findCode(kPayCodes, code);
     if (!action) {
         log::warn("desktop host: callPay with unknown action code {} ignored", code);
         return;
     }
-    if (action->effect == CodeEffect::AdWatch)
-        startVideo();
+    if (action->effect == CodeEffect::AdWatch) startVideo();
 }
 
-void DesktopHost::showInterstitial(const std::vector<HostValue> &, HostCallResult &) {
+void DesktopHost::showInterstitial(const std::vector<HostValue>&, HostCallResult&) {
     interstitialVisible_ = true;
     notifyState();
 }
 
-void DesktopHost::vibrate(const std::vector<HostValue> &, HostCallResult &) {
+void DesktopHost::vibrate(const std::vector<HostValue>&, HostCallResult&) {
     ++vibrationCount_;
 }
 
-void DesktopHost::journalOnly(const std::vector<HostValue> &, HostCallResult &) {}
+void DesktopHost::journalOnly(const std::vector<HostValue>&, HostCallResult&) {}
 
 void DesktopHost::startVideo() {
     if (videoState_ == VideoState::Playing) {
@@ -342,8 +320,7 @@ void DesktopHost::startVideo() {
 }
 
 bool DesktopHost::finishVideo(bool watched) {
-    if (videoState_ != VideoState::Playing)
-        return false;
+    if (videoState_ != VideoState::Playing) return false;
     videoState_ = VideoState::Idle;
     answerVideo(watched);
     notifyState();
@@ -351,12 +328,11 @@ bool DesktopHost::finishVideo(bool watched) {
 }
 
 void DesktopHost::notifyState() {
-    if (!stateListener_)
-        return;
+    if (!stateListener_) return;
     // The host's state has changed already: a failing listener must not undo the call that changed it.
     try {
         stateListener_();
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         log::error("desktop host state listener failed: {}", e.what());
     } catch (...) {
         log::error("desktop host state listener failed");
@@ -367,7 +343,7 @@ void DesktopHost::answerVideo(bool watched) {
     send(kReceiverObjectName, videoAnswer(kActionAdWatch, kVideoActionId, watched));
 }
 
-std::unique_ptr<NativeHost> makeDefaultHost(Resources &resources) {
+std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources) {
 #if defined(__ANDROID__)
     (void)resources;
     return nullptr;

@@ -39,8 +39,8 @@ struct DesktopHostSettings {
     static DesktopHostSettings defaults();
     // The defaults overlaid with the file's values; a missing or malformed file (or value) gives an error line
     // and keeps the defaults for what it could not read. Known keys keep the kind of their default.
-    static DesktopHostSettings fromJson(const nlohmann::json *file);
-    static DesktopHostSettings load(Resources &resources);
+    static DesktopHostSettings fromJson(const nlohmann::json* file);
+    static DesktopHostSettings load(Resources& resources);
 };
 
 enum class VideoState { Idle, Playing };
@@ -54,7 +54,7 @@ public:
     // Every action asked of the host (void calls), oldest first.
     std::vector<HostCallRecord> journal() const override { return journal_; }
 
-    const DesktopHostSettings &settings() const { return settings_; }
+    const DesktopHostSettings& settings() const { return settings_; }
 
     // The stand-in advert, as its overlay shows it.
     VideoState videoState() const { return videoState_; }
@@ -77,7 +77,7 @@ public:
     bool hasStateListener() const { return static_cast<bool>(stateListener_); }
 
 private:
-    using Handler = void (DesktopHost::*)(const std::vector<HostValue> &args, HostCallResult &result);
+    using Handler = void (DesktopHost::*)(const std::vector<HostValue>& args, HostCallResult& result);
     struct Method {
         std::string_view name;
         // The argument kinds the method accepts; most have one form.
@@ -85,19 +85,19 @@ private:
         HostKind result;
         Handler handler;
     };
-    static const std::vector<Method> &methods();
+    static const std::vector<Method>& methods();
 
-    void getStringValue(const std::vector<HostValue> &args, HostCallResult &result);
-    void getValue2(const std::vector<HostValue> &args, HostCallResult &result);
-    void getBooleanValue(const std::vector<HostValue> &args, HostCallResult &result);
-    void getHeader(const std::vector<HostValue> &args, HostCallResult &result);
-    void callAndroid(const std::vector<HostValue> &args, HostCallResult &result);
-    void callPay(const std::vector<HostValue> &args, HostCallResult &result);
-    void showInterstitial(const std::vector<HostValue> &args, HostCallResult &result);
-    void vibrate(const std::vector<HostValue> &args, HostCallResult &result);
-    void journalOnly(const std::vector<HostValue> &args, HostCallResult &result);
+    void getStringValue(const std::vector<HostValue>& args, HostCallResult& result);
+    void getValue2(const std::vector<HostValue>& args, HostCallResult& result);
+    void getBooleanValue(const std::vector<HostValue>& args, HostCallResult& result);
+    void getHeader(const std::vector<HostValue>& args, HostCallResult& result);
+    void callAndroid(const std::vector<HostValue>& args, HostCallResult& result);
+    void callPay(const std::vector<HostValue>& args, HostCallResult& result);
+    void showInterstitial(const std::vector<HostValue>& args, HostCallResult& result);
+    void vibrate(const std::vector<HostValue>& args, HostCallResult& result);
+    void journalOnly(const std::vector<HostValue>& args, HostCallResult& result);
 
-    const HostValue *configValue(const std::vector<HostValue> &args) const;
+    const HostValue* configValue(const std::vector<HostValue>& args) const;
     void startVideo();
     bool finishVideo(bool watched);
     void answerVideo(bool watched);
@@ -118,6 +118,6 @@ private:
 std::string videoAnswer(int code, int actionId, bool watched);
 
 // The host of this system: the desktop stand-in on desktop systems, none (nullptr) where a real one is needed.
-std::unique_ptr<NativeHost> makeDefaultHost(Resources &resources);
+std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources);
 
 } // namespace platform

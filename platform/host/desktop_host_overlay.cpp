@@ -42,9 +42,9 @@ constexpr Color kTextColor{0.95f, 0.95f, 0.95f, 1.0f};
 // Games count time in whole frames; float frame times that add up to a whole second must show the next one down.
 constexpr double kTimeTolerance = 1e-6;
 
-SceneObject &rectObject(SceneObject &parent, const std::string &name, const Placement &placement) {
-    SceneObject &object = parent.world().createObject(name, &parent);
-    auto &layout = object.addComponent<RectLayout>();
+SceneObject& rectObject(SceneObject& parent, const std::string& name, const Placement& placement) {
+    SceneObject& object = parent.world().createObject(name, &parent);
+    auto& layout = object.addComponent<RectLayout>();
     layout.setAnchors(placement.anchorMin, placement.anchorMax);
     layout.setPivot(placement.pivot);
     layout.setSizeDelta(placement.sizeDelta);
@@ -53,15 +53,15 @@ SceneObject &rectObject(SceneObject &parent, const std::string &name, const Plac
 }
 
 // A full-screen or strip panel whose image takes the touches on it.
-SceneObject &panel(SceneObject &parent, const std::string &name, const Placement &placement, Color color) {
-    SceneObject &object = rectObject(parent, name, placement);
+SceneObject& panel(SceneObject& parent, const std::string& name, const Placement& placement, Color color) {
+    SceneObject& object = rectObject(parent, name, placement);
     object.addComponent<Image>().setColor(color);
     return object;
 }
 
 // Text that lets touches through to what lies under it.
-Text &label(SceneObject &parent, const std::string &name, const Placement &placement, std::string text, int fontSize) {
-    auto &label = rectObject(parent, name, placement).addComponent<Text>();
+Text& label(SceneObject& parent, const std::string& name, const Placement& placement, std::string text, int fontSize) {
+    auto& label = rectObject(parent, name, placement).addComponent<Text>();
     label.setText(std::move(text));
     label.setFontSize(fontSize);
     label.setAlignment(TextAlignment::MiddleCenter);
@@ -70,74 +70,69 @@ Text &label(SceneObject &parent, const std::string &name, const Placement &place
     return label;
 }
 
-void closeButton(SceneObject &parent, std::function<void()> onClick) {
-    SceneObject &object = panel(parent, "Close", kCloseButton, kButtonColor);
+void closeButton(SceneObject& parent, std::function<void()> onClick) {
+    SceneObject& object = panel(parent, "Close", kCloseButton, kButtonColor);
     object.addComponent<Button>().onClick.add(std::move(onClick));
     label(object, "Label", kFullScreen, "关闭 Close", 30);
 }
 
-void setShown(const Ref<SceneObject> &part, bool shown) {
-    if (SceneObject *object = part.get(); object && object->activeSelf() != shown)
-        object->setActive(shown);
+void setShown(const Ref<SceneObject>& part, bool shown) {
+    if (SceneObject* object = part.get(); object && object->activeSelf() != shown) object->setActive(shown);
 }
 
 } // namespace
 
-DesktopHostOverlay &DesktopHostOverlay::create(World &world) {
-    if (SceneObject *existing = world.find(kDesktopHostOverlayName)) {
-        if (auto *overlay = existing->getComponent<DesktopHostOverlay>())
-            return *overlay;
+DesktopHostOverlay& DesktopHostOverlay::create(World& world) {
+    if (SceneObject* existing = world.find(kDesktopHostOverlayName)) {
+        if (auto* overlay = existing->getComponent<DesktopHostOverlay>()) return *overlay;
         log::warn("an object named '{}' is not the host overlay; adding the overlay beside it",
                   kDesktopHostOverlayName);
     }
-    SceneObject &root = world.createObject(std::string(kDesktopHostOverlayName));
+    SceneObject& root = world.createObject(std::string(kDesktopHostOverlayName));
     root.markPersistent();
-    auto &canvas = root.addComponent<Canvas>();
+    auto& canvas = root.addComponent<Canvas>();
     canvas.setSortingOrder(kSortingOrder);
     canvas.setScaleMode(CanvasScaleMode::ScaleWithScreenSize);
     canvas.setReferenceResolution(kReferenceResolution);
     canvas.setMatchWidthOrHeight(0.5f);
-    auto &overlay = root.addComponent<DesktopHostOverlay>();
+    auto& overlay = root.addComponent<DesktopHostOverlay>();
     overlay.build();
-    if (auto ui = Layers::byName("UI"))
-        root.setLayerRecursively(*ui);
+    if (auto ui = Layers::byName("UI")) root.setLayerRecursively(*ui);
     overlay.sync();
     return overlay;
 }
 
 void DesktopHostOverlay::build() {
-    SceneObject &root = object();
+    SceneObject& root = object();
     const Ref<DesktopHostOverlay> self(this);
 
     // Later siblings draw above earlier ones: the banner lowest, the rewarded video on top.
-    SceneObject &banner = panel(root, "Banner", kBannerStrip, kBannerColor);
+    SceneObject& banner = panel(root, "Banner", kBannerStrip, kBannerColor);
     label(banner, "Label", kFullScreen, "横幅广告 Banner", 28);
     banner.setActive(false);
     banner_ = Ref<SceneObject>(banner);
 
-    SceneObject &interstitial = panel(root, "Interstitial", kFullScreen, kInterstitialColor);
+    SceneObject& interstitial = panel(root, "Interstitial", kFullScreen, kInterstitialColor);
     label(interstitial, "Message", kMessage, "插屏广告 Interstitial", 40);
     closeButton(interstitial, [self] {
-        if (DesktopHostOverlay *overlay = self.get())
-            overlay->closeInterstitialClicked();
+        if (DesktopHostOverlay* overlay = self.get()) overlay->closeInterstitialClicked();
     });
     interstitial.setActive(false);
     interstitial_ = Ref<SceneObject>(interstitial);
 
-    SceneObject &video = panel(root, "Video", kFullScreen, kPanelColor);
+    SceneObject& video = panel(root, "Video", kFullScreen, kPanelColor);
     label(video, "Title", kTitle, "广告 Advert", 48);
     countdown_ = Ref<Text>(label(video, "Countdown", kCountdown, "", 120));
     closeButton(video, [self] {
-        if (DesktopHostOverlay *overlay = self.get())
-            overlay->closeVideoClicked();
+        if (DesktopHostOverlay* overlay = self.get()) overlay->closeVideoClicked();
     });
     video.setActive(false);
     video_ = Ref<SceneObject>(video);
 }
 
-DesktopHost *DesktopHostOverlay::host() const {
-    HostBridge *bridge = HostBridge::of(world());
-    return bridge ? dynamic_cast<DesktopHost *>(&bridge->host()) : nullptr;
+DesktopHost* DesktopHostOverlay::host() const {
+    HostBridge* bridge = HostBridge::of(world());
+    return bridge ? dynamic_cast<DesktopHost*>(&bridge->host()) : nullptr;
 }
 
 std::string DesktopHostOverlay::countdownText(double secondsLeft) {
@@ -145,18 +140,16 @@ std::string DesktopHostOverlay::countdownText(double secondsLeft) {
 }
 
 void DesktopHostOverlay::sync() {
-    DesktopHost *desktop = host();
+    DesktopHost* desktop = host();
     if (desktop && !desktop->hasStateListener()) {
         desktop->setStateListener([self = Ref<DesktopHostOverlay>(this)] {
-            if (DesktopHostOverlay *overlay = self.get(); overlay && !overlay->isDestroying())
-                overlay->sync();
+            if (DesktopHostOverlay* overlay = self.get(); overlay && !overlay->isDestroying()) overlay->sync();
         });
     }
     const bool video = desktop && desktop->videoState() == VideoState::Playing;
-    if (Text *countdown = countdown_.get(); countdown && video) {
+    if (Text* countdown = countdown_.get(); countdown && video) {
         std::string text = countdownText(desktop->secondsLeft());
-        if (countdown->text() != text)
-            countdown->setText(std::move(text));
+        if (countdown->text() != text) countdown->setText(std::move(text));
     }
     setShown(video_, video);
     setShown(interstitial_, desktop && desktop->interstitialVisible());
@@ -164,26 +157,22 @@ void DesktopHostOverlay::sync() {
 }
 
 void DesktopHostOverlay::onDestroy() {
-    if (DesktopHost *desktop = host())
-        desktop->setStateListener(nullptr);
+    if (DesktopHost* desktop = host()) desktop->setStateListener(nullptr);
 }
 
 void DesktopHostOverlay::closeVideoClicked() {
-    if (DesktopHost *desktop = host())
-        desktop->closeVideo();
+    if (DesktopHost* desktop = host()) desktop->closeVideo();
     sync();
 }
 
 void DesktopHostOverlay::closeInterstitialClicked() {
-    if (DesktopHost *desktop = host())
-        desktop->closeInterstitial();
+    if (DesktopHost* desktop = host()) desktop->closeInterstitial();
     sync();
 }
 
-DesktopHostOverlay *installDesktopHostOverlay(World &world) {
-    HostBridge *bridge = HostBridge::of(world);
-    if (!bridge || !dynamic_cast<DesktopHost *>(&bridge->host()))
-        return nullptr;
+DesktopHostOverlay* installDesktopHostOverlay(World& world) {
+    HostBridge* bridge = HostBridge::of(world);
+    if (!bridge || !dynamic_cast<DesktopHost*>(&bridge->host())) return nullptr;
     return &DesktopHostOverlay::create(world);
 }
 

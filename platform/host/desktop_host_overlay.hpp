@@ -34,7 +34,7 @@ public:
     static constexpr float kBannerHeight = 80;
 
     // Builds the overlay as a persistent root of `world`, or returns the one already there.
-    static DesktopHostOverlay &create(World &world);
+    static DesktopHostOverlay& create(World& world);
 
     // Shows and hides the parts as the host has them and updates the countdown.
     void sync();
@@ -46,7 +46,7 @@ public:
     void onDestroy() override;
 
 private:
-    DesktopHost *host() const;
+    DesktopHost* host() const;
     void build();
     void closeVideoClicked();
     void closeInterstitialClicked();
@@ -58,6 +58,6 @@ private:
 };
 
 // Adds the overlay when the world's host bridge has the desktop host; nullptr (and no overlay) for any other host.
-DesktopHostOverlay *installDesktopHostOverlay(World &world);
+DesktopHostOverlay* installDesktopHostOverlay(World& world);
 
 } // namespace platform

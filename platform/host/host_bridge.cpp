@@ -9,8 +9,8 @@
 namespace platform {
 namespace {
 
-std::map<const World *, HostBridge *> &bridges() {
-    static std::map<const World *, HostBridge *> map;
+std::map<const World*, HostBridge*>& bridges() {
+    static std::map<const World*, HostBridge*> map;
     return map;
 }
 
@@ -24,26 +24,24 @@ public:
 
 } // namespace
 
-HostBridge::HostBridge(World &world, std::unique_ptr<NativeHost> host) : world_(world) {
+HostBridge::HostBridge(World& world, std::unique_ptr<NativeHost> host) : world_(world) {
     setHost(std::move(host));
     bridges()[&world_] = this;
 }
 
 HostBridge::~HostBridge() {
     auto it = bridges().find(&world_);
-    if (it != bridges().end() && it->second == this)
-        bridges().erase(it);
+    if (it != bridges().end() && it->second == this) bridges().erase(it);
     host_->connect(nullptr);
 }
 
-HostBridge *HostBridge::of(const World &world) {
+HostBridge* HostBridge::of(const World& world) {
     auto it = bridges().find(&world);
     return it == bridges().end() ? nullptr : it->second;
 }
 
 void HostBridge::setHost(std::unique_ptr<NativeHost> host) {
-    if (host_)
-        host_->connect(nullptr);
+    if (host_) host_->connect(nullptr);
     host_ = host ? std::move(host) : std::make_unique<AbsentHost>();
     host_->connect(this);
 }
@@ -61,7 +59,7 @@ std::size_t HostBridge::pendingCount() const {
 void HostBridge::onInput(float unscaledDelta) {
     try {
         host_->update(world_.clock().frameCount(), unscaledDelta);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         log::error("host update failed: {}", e.what());
     } catch (...) {
         log::error("host update failed");
@@ -75,22 +73,19 @@ void HostBridge::deliverPending() {
         std::lock_guard lock(mutex_);
         batch.swap(queue_);
     }
-    for (const auto &message : batch)
-        deliver(message);
+    for (const auto& message : batch) deliver(message);
 }
 
-void HostBridge::deliver(const Message &message) {
-    SceneObject *object = world_.findByName(message.objectName);
+void HostBridge::deliver(const Message& message) {
+    SceneObject* object = world_.findByName(message.objectName);
     if (!object || object->isDestroying()) {
         log::warn("host text for '{}' dropped: no such object ({})", message.objectName, message.text);
         return;
     }
-    for (const auto &component : object->components()) {
-        if (component->isDestroying())
-            continue;
-        auto *receiver = dynamic_cast<HostMessageReceiver *>(component.get());
-        if (!receiver)
-            continue;
+    for (const auto& component : object->components()) {
+        if (component->isDestroying()) continue;
+        auto* receiver = dynamic_cast<HostMessageReceiver*>(component.get());
+        if (!receiver) continue;
         World::guarded(*component, "ReceiverResult", [&] { receiver->ReceiverResult(message.text); });
         return;
     }

@@ -17,15 +17,15 @@ namespace platform {
 class HostBridge final : public EngineSystem, public HostMessageSink {
 public:
     // Without a host every call fails ("no host application").
-    explicit HostBridge(World &world, std::unique_ptr<NativeHost> host = nullptr);
+    explicit HostBridge(World& world, std::unique_ptr<NativeHost> host = nullptr);
     ~HostBridge() override;
-    HostBridge(const HostBridge &) = delete;
-    HostBridge &operator=(const HostBridge &) = delete;
+    HostBridge(const HostBridge&) = delete;
+    HostBridge& operator=(const HostBridge&) = delete;
 
     // The bridge of the world that components call the host through.
-    static HostBridge *of(const World &world);
+    static HostBridge* of(const World& world);
 
-    NativeHost &host() { return *host_; }
+    NativeHost& host() { return *host_; }
     // Replaces the host; texts already queued stay queued.
     void setHost(std::unique_ptr<NativeHost> host);
 
@@ -43,9 +43,9 @@ private:
         std::string objectName;
         std::string text;
     };
-    void deliver(const Message &message);
+    void deliver(const Message& message);
 
-    World &world_;
+    World& world_;
     std::unique_ptr<NativeHost> host_;
     mutable std::mutex mutex_;
     std::vector<Message> queue_;

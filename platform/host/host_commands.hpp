@@ -8,10 +8,10 @@ class HostBridge;
 class ScriptDriver;
 
 // host calls | host send OBJECT TEXT | host video watch|close | host interstitial close
-void addHostCommands(ScriptDriver &driver, HostBridge &bridge);
+void addHostCommands(ScriptDriver& driver, HostBridge& bridge);
 
 // Adds a host bridge with this system's default host to the application (once) and returns it; with the desktop
 // host it also puts the host's overlay (see desktop_host_overlay.hpp) over the game.
-HostBridge &installHostBridge(Application &app);
+HostBridge& installHostBridge(Application& app);
 
 } // namespace platform

@@ -6,13 +6,13 @@
 namespace platform {
 
 // The object the game creates to receive the host's answers (adverts, payments).
-inline constexpr const char *kReceiverObjectName = "androidReceiverObj";
+inline constexpr const char* kReceiverObjectName = "androidReceiverObj";
 
 // Implemented by a component that takes the host's texts; the first such component of the named object gets them.
 class HostMessageReceiver {
 public:
     virtual ~HostMessageReceiver() = default;
-    virtual void ReceiverResult(const std::string &message) = 0;
+    virtual void ReceiverResult(const std::string& message) = 0;
 };
 
 // Takes texts for a named object; they are delivered later on the frame thread. May be called from any thread.

@@ -10,21 +10,18 @@ std::string missingMethodError(std::string_view method) {
     return fmt::format("{} has no method '{}'", kHostClassName, method);
 }
 
-bool argumentsMatch(const std::vector<HostValue> &args, const std::vector<HostKind> &expected) {
-    if (args.size() != expected.size())
-        return false;
+bool argumentsMatch(const std::vector<HostValue>& args, const std::vector<HostKind>& expected) {
+    if (args.size() != expected.size()) return false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (kindOf(args[i]) != expected[i])
-            return false;
+        if (kindOf(args[i]) != expected[i]) return false;
     }
     return true;
 }
 
-std::string describeKinds(const std::vector<HostKind> &kinds) {
+std::string describeKinds(const std::vector<HostKind>& kinds) {
     std::string text = "(";
     for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (i > 0)
-            text += ", ";
+        if (i > 0) text += ", ";
         text += kindName(kinds[i]);
     }
     return text + ")";
@@ -34,7 +31,7 @@ HostCallResult NativeHost::checkedCall(std::string_view method, std::vector<Host
     HostCallResult result;
     try {
         result = call(method, std::move(args), kind);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         result = {false, {}, e.what()};
     } catch (...) {
         result = {false, {}, "unknown exception"};
@@ -44,16 +41,14 @@ HostCallResult NativeHost::checkedCall(std::string_view method, std::vector<Host
                   {},
                   fmt::format("answered a {} where a {} was expected", kindName(kindOf(result.value)), kindName(kind))};
     }
-    if (!result.ok)
-        log::warn("host call {}.{} failed: {}", kHostClassName, method, result.error);
+    if (!result.ok) log::warn("host call {}.{} failed: {}", kHostClassName, method, result.error);
     return result;
 }
 
 template <typename T>
 HostResult<T> NativeHost::callTyped(std::string_view method, std::vector<HostValue> args, HostKind kind) {
     HostCallResult result = checkedCall(method, std::move(args), kind);
-    if (!result.ok)
-        return {false, T{}, std::move(result.error)};
+    if (!result.ok) return {false, T{}, std::move(result.error)};
     return {true, std::get<T>(result.value), {}};
 }
 
@@ -75,8 +70,7 @@ HostResult<float> NativeHost::callFloat(std::string_view method, std::vector<Hos
 
 HostCallResult NativeHost::callVoid(std::string_view method, std::vector<HostValue> args) {
     HostCallResult result = checkedCall(method, std::move(args), HostKind::Void);
-    if (result.ok)
-        result.value = std::string();
+    if (result.ok) result.value = std::string();
     return result;
 }
 

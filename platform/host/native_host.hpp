@@ -41,7 +41,7 @@ public:
     virtual std::vector<HostCallRecord> journal() const { return {}; }
 
     // Where the host's asynchronous answers go; none means they are dropped with a warning.
-    void connect(HostMessageSink *sink) { sink_ = sink; }
+    void connect(HostMessageSink* sink) { sink_ = sink; }
 
     HostResult<std::string> callString(std::string_view method, std::vector<HostValue> args = {});
     HostResult<int> callInt(std::string_view method, std::vector<HostValue> args = {});
@@ -58,14 +58,14 @@ private:
     // The call behind every wrapper: logs failures and answers of the wrong kind, never throws.
     HostCallResult checkedCall(std::string_view method, std::vector<HostValue> args, HostKind kind);
 
-    HostMessageSink *sink_ = nullptr;
+    HostMessageSink* sink_ = nullptr;
 };
 
 // What a host says for a method it does not have.
 std::string missingMethodError(std::string_view method);
 // Whether `args` have exactly the kinds in `expected`.
-bool argumentsMatch(const std::vector<HostValue> &args, const std::vector<HostKind> &expected);
+bool argumentsMatch(const std::vector<HostValue>& args, const std::vector<HostKind>& expected);
 // "(int, int)" for logs and errors.
-std::string describeKinds(const std::vector<HostKind> &kinds);
+std::string describeKinds(const std::vector<HostKind>& kinds);
 
 } // namespace platform

@@ -16,7 +16,7 @@ namespace platform {
 // A text the host sends some frames after a call, made from the call's arguments.
 struct ScriptedReply {
     std::string objectName = kReceiverObjectName;
-    std::function<std::string(const std::vector<HostValue> &args)> text;
+    std::function<std::string(const std::vector<HostValue>& args)> text;
     // Frames after the call's frame; 0 and 1 both mean the next frame (never inside the call).
     int delayFrames = 0;
 };
@@ -37,18 +37,18 @@ public:
     std::vector<HostCallRecord> journal() const override { return calls_; }
 
     // Programs a method; methods not programmed fail as missing.
-    ScriptedHost &on(std::string method, ScriptedAnswer answer);
-    ScriptedHost &returns(std::string method, HostValue value);
-    ScriptedHost &fails(std::string method, std::string error);
+    ScriptedHost& on(std::string method, ScriptedAnswer answer);
+    ScriptedHost& returns(std::string method, HostValue value);
+    ScriptedHost& fails(std::string method, std::string error);
     // A void method that answers with a text after `delayFrames` frames.
-    ScriptedHost &replies(std::string method, std::function<std::string(const std::vector<HostValue> &)> text,
+    ScriptedHost& replies(std::string method, std::function<std::string(const std::vector<HostValue>&)> text,
                           int delayFrames = 0, std::string objectName = kReceiverObjectName);
 
     // Sends any text (malformed, unsolicited) to the named object, arriving `delayFrames` frames from now.
     void sendLater(std::string objectName, std::string text, int delayFrames = 0);
 
     // Every call, answered or failed, oldest first.
-    const std::vector<HostCallRecord> &calls() const { return calls_; }
+    const std::vector<HostCallRecord>& calls() const { return calls_; }
     std::size_t callCount(std::string_view method) const;
     std::size_t pendingReplies() const { return pending_.size(); }
 

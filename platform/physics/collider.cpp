@@ -11,7 +11,9 @@ Collider::~Collider() {
     if (record_) record_->simulation->removeCollider(*this);
 }
 
-RigidBody* Collider::attachedRigidBody() const { return Simulation::attachedBody(*this); }
+RigidBody* Collider::attachedRigidBody() const {
+    return Simulation::attachedBody(*this);
+}
 
 void Collider::settings(SettingsVisitor& s) {
     s("isTrigger", isTrigger_);

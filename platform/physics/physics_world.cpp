@@ -46,21 +46,29 @@ void PhysicsWorld::onPhysicsStep(float step) {
     }
 }
 
-Vec3 PhysicsWorld::gravity() const { return simulation_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return simulation_->gravity;
+}
 
-void PhysicsWorld::setGravity(Vec3 gravity) { simulation_->gravity = gravity; }
+void PhysicsWorld::setGravity(Vec3 gravity) {
+    simulation_->gravity = gravity;
+}
 
-void PhysicsWorld::setLayerCollision(int a, int b, bool collide) { simulation_->setLayerCollision(a, b, collide); }
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    simulation_->setLayerCollision(a, b, collide);
+}
 
-bool PhysicsWorld::layersCollide(int a, int b) const { return simulation_->layersCollide(a, b); }
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return simulation_->layersCollide(a, b);
+}
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::uint32_t layerMask,
                                                    bool includeTriggers) {
     return simulation_->overlapSphere(centre, radius, layerMask, includeTriggers);
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                                std::uint32_t layerMask, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
+                                                bool hitTriggers) {
     RaycastHit hit;
     if (!simulation_->raycast(origin, direction, maxDistance, layerMask, hitTriggers, hit)) return std::nullopt;
     return hit;
@@ -70,7 +78,9 @@ int PhysicsWorld::simulatedObjectCount() const {
     return simulation_->dynamics.getNumCollisionObjects();
 }
 
-void PhysicsWorld::onLayerChanged(SceneObject& object) { simulation_->layerChanged(object); }
+void PhysicsWorld::onLayerChanged(SceneObject& object) {
+    simulation_->layerChanged(object);
+}
 
 void registerPhysicsComponents(ComponentRegistry& registry) {
     registry.add<RigidBody>();

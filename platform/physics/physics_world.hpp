@@ -25,9 +25,9 @@ struct Simulation;
 constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 struct RaycastHit {
-    SceneObject* object = nullptr;   // the hit collider's object
+    SceneObject* object = nullptr; // the hit collider's object
     Collider* collider = nullptr;
-    RigidBody* rigidBody = nullptr;  // the body the collider belongs to, if any
+    RigidBody* rigidBody = nullptr; // the body the collider belongs to, if any
     Vec3 point;
     Vec3 normal;
     float distance = 0;

@@ -15,13 +15,21 @@ RigidBody::~RigidBody() {
     if (record_) record_->simulation->removeBody(*this);
 }
 
-Vec3 RigidBody::velocity() const { return Simulation::bodyVelocity(*this); }
+Vec3 RigidBody::velocity() const {
+    return Simulation::bodyVelocity(*this);
+}
 
-void RigidBody::setVelocity(Vec3 velocity) { Simulation::setBodyVelocity(*this, velocity); }
+void RigidBody::setVelocity(Vec3 velocity) {
+    Simulation::setBodyVelocity(*this, velocity);
+}
 
-Vec3 RigidBody::angularVelocity() const { return Simulation::bodyAngularVelocity(*this); }
+Vec3 RigidBody::angularVelocity() const {
+    return Simulation::bodyAngularVelocity(*this);
+}
 
-void RigidBody::setAngularVelocity(Vec3 velocity) { Simulation::setBodyAngularVelocity(*this, velocity); }
+void RigidBody::setAngularVelocity(Vec3 velocity) {
+    Simulation::setBodyAngularVelocity(*this, velocity);
+}
 
 void RigidBody::addForce(Vec3 force, ForceMode mode) {
     if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) return;

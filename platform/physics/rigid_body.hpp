@@ -43,7 +43,9 @@ constexpr Constraints operator~(Constraints a) {
     constexpr auto all = static_cast<std::uint32_t>(Constraints::FreezeAll);
     return static_cast<Constraints>(~static_cast<std::uint32_t>(a) & all);
 }
-constexpr bool hasAny(Constraints set, Constraints flags) { return (set & flags) != Constraints::None; }
+constexpr bool hasAny(Constraints set, Constraints flags) {
+    return (set & flags) != Constraints::None;
+}
 
 // A simulated body. Its colliders sit on its object or on objects below it (down to the next RigidBody);
 // together they form one body. The body joins the physics world while the component is shown.

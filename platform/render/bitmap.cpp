@@ -18,8 +18,7 @@
 namespace platform {
 
 Color32 Bitmap::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
@@ -61,8 +60,7 @@ std::optional<Bitmap> loadBitmapFile(const std::filesystem::path& file) {
 
 std::optional<Vec2> imageFileSize(const std::filesystem::path& file) {
     int width = 0, height = 0, channels = 0;
-    if (stbi_info(file.c_str(), &width, &height, &channels) == 0)
-        return std::nullopt;
+    if (stbi_info(file.c_str(), &width, &height, &channels) == 0) return std::nullopt;
     return Vec2{static_cast<float>(width), static_cast<float>(height)};
 }
 
@@ -73,8 +71,7 @@ bool savePng(const Bitmap& bitmap, const std::filesystem::path& file) {
         return false;
     }
     std::error_code ec;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (stbi_write_png(file.c_str(), bitmap.width, bitmap.height, 4, bitmap.rgba.data(), bitmap.width * 4) == 0) {
         log::error("image '{}' cannot be written", file.string());
         return false;

@@ -15,15 +15,12 @@ namespace {
 
 // Depth-first, roots in order; only active objects and enabled cameras.
 Camera* findCamera(const SceneObject& object, bool tagged) {
-    if (!object.activeInHierarchy())
-        return nullptr;
+    if (!object.activeInHierarchy()) return nullptr;
     if (!tagged || object.compareTag(Camera::kMainTag)) {
-        if (auto* c = object.getComponent<Camera>(); c && c->isActiveAndEnabled())
-            return c;
+        if (auto* c = object.getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     }
     for (const auto& child : object.children()) {
-        if (auto* c = findCamera(*child, tagged))
-            return c;
+        if (auto* c = findCamera(*child, tagged)) return c;
     }
     return nullptr;
 }
@@ -36,8 +33,7 @@ const Mat4 kFlipZ = Mat4::scale({1, 1, -1});
 Camera* Camera::main(const World& world) {
     for (bool tagged : {true, false}) {
         for (auto* root : world.roots()) {
-            if (auto* c = findCamera(*root, tagged))
-                return c;
+            if (auto* c = findCamera(*root, tagged)) return c;
         }
     }
     return nullptr;
@@ -63,8 +59,7 @@ void Camera::setViewport(Vec2 position, Vec2 size) {
 }
 
 void Camera::setTargetSize(Vec2 pixels) {
-    if (pixels.x >= 1.0f && pixels.y >= 1.0f)
-        targetSize_ = pixels;
+    if (pixels.x >= 1.0f && pixels.y >= 1.0f) targetSize_ = pixels;
 }
 
 float Camera::aspect() const {
@@ -89,8 +84,7 @@ Mat4 Camera::projectionMatrix() const {
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
     float w = 1;
     Vec3 clip = viewProjectionMatrix().transformPoint(world, w);
-    if (std::fabs(w) < 1e-12f)
-        w = 1e-12f;
+    if (std::fabs(w) < 1e-12f) w = 1e-12f;
     Vec3 ndc = clip / w;
     float distance = Vec3::dot(world - transform().position(), transform().forward());
     return {(ndc.x + 1.0f) * 0.5f, (ndc.y + 1.0f) * 0.5f, distance};
@@ -111,8 +105,7 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     // Move along the ray until the point is `screen.z` in front of the camera.
     Vec3 forward = transform().forward();
     float along = Vec3::dot(ray.direction, forward);
-    if (std::fabs(along) < kEpsilon)
-        return ray.origin;
+    if (std::fabs(along) < kEpsilon) return ray.origin;
     float start = Vec3::dot(ray.origin - transform().position(), forward);
     return ray.point((screen.z - start) / along);
 }
@@ -124,8 +117,7 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
     Vec3 nearPoint = ndcToWorld({nx, ny, -1.0f});
     Vec3 farPoint = ndcToWorld({nx, ny, 1.0f});
     Vec3 direction = (farPoint - nearPoint).normalized();
-    if (direction.sqrMagnitude() < kEpsilon)
-        direction = transform().forward();
+    if (direction.sqrMagnitude() < kEpsilon) direction = transform().forward();
     return {nearPoint, direction};
 }
 
@@ -141,8 +133,7 @@ void Camera::settings(SettingsVisitor& s) {
     float nearPlane = nearClip_, farPlane = farClip_;
     s("nearClip", nearPlane);
     s("farClip", farPlane);
-    if (nearPlane != nearClip_ || farPlane != farClip_)
-        setClipPlanes(nearPlane, farPlane);
+    if (nearPlane != nearClip_ || farPlane != farClip_) setClipPlanes(nearPlane, farPlane);
     Vec2 position = viewportPosition_, extent = viewportSize_;
     s("viewportPosition", position);
     s("viewportSize", extent);

@@ -68,10 +68,8 @@ bool isSpace(char32_t c) {
 }
 
 bool canBreakBefore(const std::vector<char32_t>& text, std::size_t i) {
-    if (i == 0 || i >= text.size())
-        return false;
-    if (closesLine(text[i]))
-        return false;
+    if (i == 0 || i >= text.size()) return false;
+    if (closesLine(text[i])) return false;
     return isSpace(text[i - 1]) || isCjk(text[i]) || (isCjk(text[i - 1]) && !isSpace(text[i]));
 }
 
@@ -81,10 +79,8 @@ struct FontAtlas::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     ~Impl() {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
     }
 };
 
@@ -118,18 +114,15 @@ int FontAtlas::rasterSizeFor(float fontSize, int requested) {
 }
 
 bool FontAtlas::selectSize(int rasterSize) {
-    if (currentSize_ == rasterSize)
-        return true;
-    if (FT_Set_Pixel_Sizes(impl_->face, 0, static_cast<FT_UInt>(rasterSize)) != 0)
-        return false;
+    if (currentSize_ == rasterSize) return true;
+    if (FT_Set_Pixel_Sizes(impl_->face, 0, static_cast<FT_UInt>(rasterSize)) != 0) return false;
     currentSize_ = rasterSize;
     return true;
 }
 
 const FontAtlas::Metrics& FontAtlas::metrics(int rasterSize) {
     auto it = metrics_.find(rasterSize);
-    if (it != metrics_.end())
-        return it->second;
+    if (it != metrics_.end()) return it->second;
     Metrics m;
     if (selectSize(rasterSize)) {
         const auto& sm = impl_->face->size->metrics;
@@ -146,12 +139,9 @@ const FontAtlas::Metrics& FontAtlas::metrics(int rasterSize) {
 FontAtlas::Glyph* FontAtlas::glyph(char32_t codePoint, int rasterSize, bool needBitmap) {
     const std::uint64_t key = (static_cast<std::uint64_t>(rasterSize) << 32) | codePoint;
     auto it = glyphs_.find(key);
-    if (it != glyphs_.end() && (it->second.placed || !needBitmap || it->second.width == 0))
-        return &it->second;
-    if (!selectSize(rasterSize))
-        return nullptr;
-    if (FT_Load_Char(impl_->face, codePoint, needBitmap ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0)
-        return nullptr;
+    if (it != glyphs_.end() && (it->second.placed || !needBitmap || it->second.width == 0)) return &it->second;
+    if (!selectSize(rasterSize)) return nullptr;
+    if (FT_Load_Char(impl_->face, codePoint, needBitmap ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) != 0) return nullptr;
     FT_GlyphSlot slot = impl_->face->glyph;
     Glyph g;
     g.advance = static_cast<float>(slot->advance.x) / 64.0f;
@@ -160,8 +150,7 @@ FontAtlas::Glyph* FontAtlas::glyph(char32_t codePoint, int rasterSize, bool need
         g.height = static_cast<int>(slot->bitmap.rows);
         g.bearingX = static_cast<float>(slot->bitmap_left);
         g.bearingY = static_cast<float>(slot->bitmap_top);
-        if (g.width > 0 && g.height > 0)
-            place(g, slot->bitmap.buffer, slot->bitmap.pitch);
+        if (g.width > 0 && g.height > 0) place(g, slot->bitmap.buffer, slot->bitmap.pitch);
     } else {
         // Metrics only; the bitmap is made when the glyph is first drawn.
         g.width = -1;
@@ -178,12 +167,10 @@ bool FontAtlas::place(Glyph& g, const std::uint8_t* bitmap, int pitch) {
             shelfX_ = 0;
             shelfHeight_ = 0;
         }
-        if (shelfY_ + h <= size_ && w <= size_)
-            break;
+        if (shelfY_ + h <= size_ && w <= size_) break;
         if (size_ >= kMaxAtlasSize) {
             // Out of room: this glyph shows as nothing until the atlas is emptied between frames.
-            if (!full_)
-                log::warn("text: glyph atlas full; it is rebuilt next frame");
+            if (!full_) log::warn("text: glyph atlas full; it is rebuilt next frame");
             full_ = true;
             return false;
         }
@@ -232,8 +219,7 @@ void FontAtlas::clearDirty() {
 }
 
 void FontAtlas::beginFrame() {
-    if (!full_)
-        return;
+    if (!full_) return;
     glyphs_.clear();
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
     shelfX_ = shelfY_ = shelfHeight_ = 0;
@@ -252,8 +238,7 @@ std::vector<FontAtlas::Line> FontAtlas::breakLines(const std::vector<char32_t>& 
     std::size_t paragraph = 0;
     while (paragraph <= text.size()) {
         std::size_t end = paragraph;
-        while (end < text.size() && text[end] != U'\n')
-            ++end;
+        while (end < text.size() && text[end] != U'\n') ++end;
         std::size_t start = paragraph;
         do {
             float width = 0.0f;
@@ -267,20 +252,16 @@ std::vector<FontAtlas::Line> FontAtlas::breakLines(const std::vector<char32_t>& 
                 }
                 width += a;
                 ++i;
-                if (i < end && canBreakBefore(text, i))
-                    lastBreak = i;
+                if (i < end && canBreakBefore(text, i)) lastBreak = i;
             }
             std::size_t cut = wrapped && lastBreak > start ? lastBreak : i;
             Line line{start, cut, 0.0f};
             std::size_t visibleEnd = cut;
-            while (visibleEnd > start && isSpace(text[visibleEnd - 1]))
-                --visibleEnd;
-            for (std::size_t k = start; k < visibleEnd; ++k)
-                line.width += advance(text[k]);
+            while (visibleEnd > start && isSpace(text[visibleEnd - 1])) --visibleEnd;
+            for (std::size_t k = start; k < visibleEnd; ++k) line.width += advance(text[k]);
             lines.push_back(line);
             start = cut;
-            while (start < end && isSpace(text[start]) && wrapped)
-                ++start;
+            while (start < end && isSpace(text[start]) && wrapped) ++start;
         } while (start < end);
         paragraph = end + 1;
     }
@@ -297,24 +278,20 @@ float FontAtlas::lineWidth(std::string_view line, float fontSize) {
     const float scale = fontSize / static_cast<float>(raster);
     float width = 0.0f;
     for (char32_t c : decodeUtf8(line)) {
-        if (c == U'\n')
-            continue;
-        if (Glyph* g = glyph(c, raster, false))
-            width += g->advance * scale;
+        if (c == U'\n') continue;
+        if (Glyph* g = glyph(c, raster, false)) width += g->advance * scale;
     }
     return width;
 }
 
 Vec2 FontAtlas::measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) {
-    if (fontSize <= 0.0f)
-        return {0, 0};
+    if (fontSize <= 0.0f) return {0, 0};
     const int raster = rasterSizeFor(fontSize, 0);
     const float scale = fontSize / static_cast<float>(raster);
     const auto lines = breakLines(decodeUtf8(text), raster, scale, wrapWidth);
     const Metrics& m = metrics(raster);
     float widest = 0.0f;
-    for (const auto& l : lines)
-        widest = std::max(widest, l.width);
+    for (const auto& l : lines) widest = std::max(widest, l.width);
     const float block =
         (m.ascender - m.descender) * scale + static_cast<float>(lines.size() - 1) * m.height * scale * lineSpacing;
     return {widest, block};
@@ -342,8 +319,7 @@ TextRun FontAtlas::layout(std::string_view text, const TextStyle& style, Vec2 bo
         const float baseline = top - ascender - static_cast<float>(li) * step;
         for (std::size_t k = line.begin; k < line.end; ++k) {
             Glyph* g = glyph(codePoints[k], raster, true);
-            if (!g)
-                continue;
+            if (!g) continue;
             if (g->placed && g->width > 0) {
                 GlyphQuad q;
                 q.min = {x + g->bearingX * scale, baseline + (g->bearingY - static_cast<float>(g->height)) * scale};

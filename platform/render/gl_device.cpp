@@ -120,10 +120,8 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::s
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name);
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name);
     if (!vs || !fs) {
-        if (vs)
-            glDeleteShader(vs);
-        if (fs)
-            glDeleteShader(fs);
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
         return 0;
     }
     GLuint program = glCreateProgram();
@@ -146,8 +144,7 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::s
 
 bool MeshProgram::build() {
     id = buildProgram(kMeshVertex, kMeshFragment, "mesh");
-    if (!id)
-        return false;
+    if (!id) return false;
     viewProjection = glGetUniformLocation(id, "uViewProjection");
     lightDirection = glGetUniformLocation(id, "uLightDirection");
     lightColor = glGetUniformLocation(id, "uLightColor");
@@ -158,8 +155,7 @@ bool MeshProgram::build() {
 
 bool QuadProgram::build() {
     id = buildProgram(kQuadVertex, kQuadFragment, "quad");
-    if (!id)
-        return false;
+    if (!id) return false;
     matrix = glGetUniformLocation(id, "uMatrix");
     texture = glGetUniformLocation(id, "uTexture");
     coverage = glGetUniformLocation(id, "uCoverage");
@@ -176,8 +172,7 @@ MeshBuffers::~MeshBuffers() {
 
 const GpuMesh* MeshBuffers::get(const MeshShape& shape) {
     std::string key = shape.key();
-    if (auto it = meshes_.find(key); it != meshes_.end())
-        return it->second.indexCount > 0 ? &it->second : nullptr;
+    if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.indexCount > 0 ? &it->second : nullptr;
     const MeshData& data = MeshLibrary::shared().get(shape);
     GpuMesh m;
     if (!data.indices.empty()) {
@@ -212,11 +207,9 @@ const GpuMesh* MeshBuffers::get(const MeshShape& shape) {
 
 TextureCache::~TextureCache() {
     for (auto& [path, t] : textures_) {
-        if (t.id != white_.id)
-            glDeleteTextures(1, &t.id);
+        if (t.id != white_.id) glDeleteTextures(1, &t.id);
     }
-    if (white_.id)
-        glDeleteTextures(1, &white_.id);
+    if (white_.id) glDeleteTextures(1, &white_.id);
 }
 
 const GpuTexture& TextureCache::white() {
@@ -231,13 +224,10 @@ const GpuTexture& TextureCache::white() {
 }
 
 const GpuTexture& TextureCache::get(std::string_view path) {
-    if (path.empty())
-        return white();
-    if (auto it = textures_.find(std::string(path)); it != textures_.end())
-        return it->second;
+    if (path.empty()) return white();
+    if (auto it = textures_.find(std::string(path)); it != textures_.end()) return it->second;
     std::optional<Bitmap> bitmap;
-    if (auto file = locateImage(resources_, path))
-        bitmap = loadBitmapFile(*file);
+    if (auto file = locateImage(resources_, path)) bitmap = loadBitmapFile(*file);
     if (!bitmap) {
         log::warn("render: texture '{}' not found, drawn white", path);
         return textures_.emplace(std::string(path), white()).first->second;
@@ -250,8 +240,7 @@ const GpuTexture& TextureCache::get(std::string_view path) {
 void TextureCache::upload(GpuTexture& t, Bitmap bitmap) {
     // Rows go bottom first, so that uv (0, 0) is the image's bottom-left corner.
     bitmap.flipRows();
-    if (!t.id || t.id == white_.id)
-        glGenTextures(1, &t.id);
+    if (!t.id || t.id == white_.id) glGenTextures(1, &t.id);
     t.width = bitmap.width;
     t.height = bitmap.height;
     glBindTexture(GL_TEXTURE_2D, t.id);
@@ -268,26 +257,22 @@ void TextureCache::put(const std::string& path, Bitmap pixels) {
     if (pixels.width > maxSize || pixels.height > maxSize) {
         log::warn("render: texture '{}' ({}x{}) is larger than the GPU takes ({}), drawn white", path, pixels.width,
                   pixels.height, maxSize);
-        if (it != textures_.end() && it->second.id != white().id)
-            glDeleteTextures(1, &it->second.id);
+        if (it != textures_.end() && it->second.id != white().id) glDeleteTextures(1, &it->second.id);
         textures_.insert_or_assign(path, white());
         return;
     }
-    if (it == textures_.end())
-        it = textures_.emplace(path, GpuTexture{}).first;
+    if (it == textures_.end()) it = textures_.emplace(path, GpuTexture{}).first;
     upload(it->second, std::move(pixels));
 }
 
 GlyphTexture::~GlyphTexture() {
-    if (id_)
-        glDeleteTextures(1, &id_);
+    if (id_) glDeleteTextures(1, &id_);
 }
 
 GLuint GlyphTexture::sync(FontAtlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!id_ || size_ != atlas.atlasSize()) {
-        if (!id_)
-            glGenTextures(1, &id_);
+        if (!id_) glGenTextures(1, &id_);
         size_ = atlas.atlasSize();
         glBindTexture(GL_TEXTURE_2D, id_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels().data());
@@ -341,20 +326,17 @@ void QuadBatch::push(const QuadVertex& v) {
 }
 
 void QuadBatch::add(std::span<const QuadVertex> vertices, GLuint texture, bool coverage, BlendMode blend) {
-    if (!vertices_.empty() && (texture != texture_ || coverage != coverage_ || blend != blend_))
-        flush();
+    if (!vertices_.empty() && (texture != texture_ || coverage != coverage_ || blend != blend_)) flush();
     texture_ = texture;
     coverage_ = coverage;
     blend_ = blend;
     const std::size_t whole = vertices.size() / 4 * 4;
-    for (std::size_t i = 0; i < whole; ++i)
-        push(vertices[i]);
+    for (std::size_t i = 0; i < whole; ++i) push(vertices[i]);
 }
 
 void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas,
                           GlyphTexture& texture) {
-    if (!vertices_.empty() && (!coverage_ || blend_ != BlendMode::Alpha))
-        flush();
+    if (!vertices_.empty() && (!coverage_ || blend_ != BlendMode::Alpha)) flush();
     const int size = atlas.atlasSize();
     if (!vertices_.empty() && glyphAtlasSize_ != size && glyphAtlasSize_ > 0) {
         // The atlas grew since these glyphs were queued; their cells kept their pixel positions.
@@ -381,8 +363,7 @@ void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint,
         push({transform.transformPoint({g.max.x, g.max.y, 0}), {u1, vTop}, color});
         push({transform.transformPoint({g.min.x, g.max.y, 0}), {u0, vTop}, color});
     }
-    if (counters_)
-        counters_->instances += static_cast<int>(run.glyphs.size());
+    if (counters_) counters_->instances += static_cast<int>(run.glyphs.size());
 }
 
 void QuadBatch::flush() {
@@ -392,8 +373,7 @@ void QuadBatch::flush() {
     }
     const std::size_t quads = vertices_.size() / 4;
     GLuint texture = texture_;
-    if (coverage_ && glyphAtlas_ && glyphTexture_)
-        texture = glyphTexture_->sync(*glyphAtlas_);
+    if (coverage_ && glyphAtlas_ && glyphTexture_) texture = glyphTexture_->sync(*glyphAtlas_);
     glUseProgram(program_->id);
     glUniformMatrix4fv(program_->matrix, 1, GL_FALSE, matrix_.data());
     glUniform1i(program_->texture, 0);
@@ -433,12 +413,9 @@ OffscreenTarget::~OffscreenTarget() {
 }
 
 void OffscreenTarget::release() {
-    if (fbo_)
-        glDeleteFramebuffers(1, &fbo_);
-    if (color_)
-        glDeleteRenderbuffers(1, &color_);
-    if (depth_)
-        glDeleteRenderbuffers(1, &depth_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (color_) glDeleteRenderbuffers(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
     fbo_ = color_ = depth_ = 0;
     width_ = height_ = 0;
 }

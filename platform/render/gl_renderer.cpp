@@ -21,8 +21,7 @@ namespace {
 // Local-to-world matrix through the parent chain (exact also under non-uniform parent scales).
 Mat4 worldMatrix(const Transform& t) {
     Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
-    if (const Transform* parent = t.parent())
-        return worldMatrix(*parent) * local;
+    if (const Transform* parent = t.parent()) return worldMatrix(*parent) * local;
     return local;
 }
 
@@ -63,8 +62,7 @@ int rounded(float v) {
 struct GlRenderer::Gpu {
     explicit Gpu(Resources& resources) : textures(resources) {}
     ~Gpu() {
-        if (instanceBuffer)
-            glDeleteBuffers(1, &instanceBuffer);
+        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     }
 
     gl::MeshProgram meshProgram;
@@ -94,8 +92,7 @@ struct GlRenderer::Gpu {
     }
 
     void upload(const std::vector<gl::InstanceData>& instances) {
-        if (!instanceBuffer)
-            glGenBuffers(1, &instanceBuffer);
+        if (!instanceBuffer) glGenBuffers(1, &instanceBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(gl::InstanceData)),
                      instances.data(), GL_STREAM_DRAW);
@@ -132,11 +129,9 @@ struct GlRenderer::Gpu {
 
     // Items already in batch order: runs of the same geometry, texture and sidedness share a call.
     void drawItems(const std::vector<MeshItem>& items, const Mat4& viewProjection, gl::DrawCounters& counters) {
-        if (items.empty())
-            return;
+        if (items.empty()) return;
         scratch.clear();
-        for (const auto& item : items)
-            scratch.push_back(item.instance);
+        for (const auto& item : items) scratch.push_back(item.instance);
         upload(scratch);
         useMeshProgram(viewProjection);
         std::size_t start = 0;
@@ -165,8 +160,7 @@ public:
     const Camera* camera() const override { return camera_; }
     Vec2 targetSize() const override { return size_; }
     FontAtlas* fonts() override {
-        if (!fonts_)
-            fonts_ = renderer_.fonts();
+        if (!fonts_) fonts_ = renderer_.fonts();
         return fonts_;
     }
 
@@ -174,16 +168,13 @@ public:
         gpu_.quads->add(vertices, gpu_.textures.get(texture).id, false, blend);
     }
     void drawText(const TextRun& run, const Mat4& transform, Color tint) override {
-        if (!fonts() || run.atlasGeneration != fonts_->generation())
-            return; // laid out before the atlas was emptied
+        if (!fonts() || run.atlasGeneration != fonts_->generation()) return; // laid out before the atlas was emptied
         gpu_.quads->addGlyphs(run, transform, tint, *fonts_, gpu_.glyphs);
     }
     void drawMesh(const MeshShape& shape, const Mat4& model, const Material& material) override {
-        if (stage_ == RenderStage::Overlay)
-            return;
+        if (stage_ == RenderStage::Overlay) return;
         const gl::GpuMesh* mesh = gpu_.meshes.get(shape);
-        if (!mesh)
-            return;
+        if (!mesh) return;
         gpu_.quads->flush();
         if (material.transparent) {
             glEnable(GL_BLEND);
@@ -213,8 +204,7 @@ GlRenderer::GlRenderer(World& world, Resources& resources, Window& window)
     window_.makeCurrent();
     gpu_->ok = gpu_->meshProgram.build() && gpu_->quadProgram.build();
     gpu_->quads = std::make_unique<gl::QuadBatch>();
-    if (!gpu_->ok)
-        log::error("render: shaders unavailable, frames stay empty");
+    if (!gpu_->ok) log::error("render: shaders unavailable, frames stay empty");
     addPass(std::make_unique<EffectsPass>(world));
     addPass(std::make_unique<SkeletonPass>(*this));
     addPass(std::make_unique<UiPass>(*this));
@@ -253,16 +243,13 @@ void GlRenderer::onRender() {
         setStats(drawFrame(size));
         if (!screenshots_.empty()) {
             Bitmap frame = readPixels(rounded(size.x), rounded(size.y));
-            for (std::size_t i = 3; i < frame.rgba.size(); i += 4)
-                frame.rgba[i] = 255; // the frame is opaque
+            for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255; // the frame is opaque
             auto pending = std::move(screenshots_);
             screenshots_.clear();
             for (auto& shot : pending) {
                 const bool ok = savePng(frame, shot.file);
-                if (ok)
-                    log::info("screenshot written to '{}'", shot.file.string());
-                if (shot.done)
-                    shot.done(ok);
+                if (ok) log::info("screenshot written to '{}'", shot.file.string());
+                if (shot.done) shot.done(ok);
             }
         }
         window_.present();
@@ -272,11 +259,9 @@ void GlRenderer::onRender() {
 }
 
 std::optional<Bitmap> GlRenderer::renderToBitmap(int width, int height) {
-    if (width <= 0 || height <= 0)
-        return std::nullopt;
+    if (width <= 0 || height <= 0) return std::nullopt;
     window_.makeCurrent();
-    if (!gpu_->offscreen.bind(width, height))
-        return std::nullopt;
+    if (!gpu_->offscreen.bind(width, height)) return std::nullopt;
     std::optional<Bitmap> out;
     try {
         setStats(drawFrame({static_cast<float>(width), static_cast<float>(height)}));
@@ -310,11 +295,9 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!gpu_->ok)
-        return {};
+    if (!gpu_->ok) return {};
 
-    if (FontAtlas* f = fontsIfOpen())
-        f->beginFrame();
+    if (FontAtlas* f = fontsIfOpen()) f->beginFrame();
     const SceneDrawables scene = collectDrawables(world());
     setCameraTargets(scene, size);
     FontAtlas* textFonts = scene.texts.empty() ? fontsIfOpen() : fonts();
@@ -338,8 +321,7 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
     for (const Camera* camera : scene.cameras) {
         const Vec2 origin = camera->pixelOrigin(), extent = camera->pixelSize();
         const int x = rounded(origin.x), y = rounded(origin.y), w = rounded(extent.x), h = rounded(extent.y);
-        if (w < 1 || h < 1)
-            continue;
+        if (w < 1 || h < 1) continue;
         glViewport(x, y, w, h);
         if (camera->clearMode() != CameraClear::Nothing) {
             glScissor(x, y, w, h);
@@ -360,11 +342,9 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         opaque.clear();
         transparent.clear();
         for (MeshRenderer* renderer : scene.meshes) {
-            if (!camera->seesLayer(renderer->object().layer()))
-                continue;
+            if (!camera->seesLayer(renderer->object().layer())) continue;
             const gl::GpuMesh* mesh = gpu_->meshes.get(renderer->mesh());
-            if (!mesh)
-                continue;
+            if (!mesh) continue;
             const Material& m = renderer->material();
             const Mat4 model = worldMatrix(renderer->transform());
             MeshItem item{mesh,
@@ -377,10 +357,8 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         }
         // Opaque: grouped by geometry and texture, each group one instanced call.
         std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
-            if (a.mesh != b.mesh)
-                return a.mesh < b.mesh;
-            if (a.texture != b.texture)
-                return a.texture < b.texture;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.texture != b.texture) return a.texture < b.texture;
             return a.doubleSided < b.doubleSided;
         });
         glDisable(GL_BLEND);
@@ -389,20 +367,17 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
 
         auto runPasses = [&](RenderStage stage) {
             auto passes = passesAt(stage);
-            if (passes.empty())
-                return;
+            if (passes.empty()) return;
             gpu_->quads->begin(gpu_->quadProgram, viewProjection, counters);
             GlContext context(*gpu_, stage, camera, size, *this, viewProjection, counters);
-            for (RenderPass* pass : passes)
-                pass->render(context);
+            for (RenderPass* pass : passes) pass->render(context);
             gpu_->quads->flush();
         };
         runPasses(RenderStage::Opaque);
 
         // Transparent: back to front within each sorting order; neighbours that match still share a call.
         std::stable_sort(transparent.begin(), transparent.end(), [](const MeshItem& a, const MeshItem& b) {
-            if (a.sortingOrder != b.sortingOrder)
-                return a.sortingOrder < b.sortingOrder;
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
             return a.depth > b.depth;
         });
         glEnable(GL_BLEND);
@@ -414,8 +389,7 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         if (textFonts) {
             gpu_->quads->begin(gpu_->quadProgram, viewProjection, counters);
             for (WorldText* text : scene.texts) {
-                if (!camera->seesLayer(text->object().layer()) || text->text().empty())
-                    continue;
+                if (!camera->seesLayer(text->object().layer()) || text->text().empty()) continue;
                 const TextRun& run = text->run(*textFonts);
                 Mat4 model = worldMatrix(text->transform());
                 if (text->faceCamera()) {
@@ -438,16 +412,14 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         const Mat4 pixels = Mat4::orthographic(0, size.x, 0, size.y, -1, 1);
         gpu_->quads->begin(gpu_->quadProgram, pixels, counters);
         GlContext context(*gpu_, RenderStage::Overlay, nullptr, size, *this, pixels, counters);
-        for (RenderPass* pass : overlay)
-            pass->render(context);
+        for (RenderPass* pass : overlay) pass->render(context);
         gpu_->quads->flush();
         glEnable(GL_DEPTH_TEST);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    if (GLenum error = glGetError(); error != GL_NO_ERROR)
-        log::warn("render: GL error 0x{:x} in the frame", error);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) log::warn("render: GL error 0x{:x} in the frame", error);
     return {counters.drawCalls, counters.instances, counters.triangles};
 }
 

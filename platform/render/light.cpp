@@ -6,13 +6,10 @@ namespace platform {
 namespace {
 
 Light* findLight(const SceneObject& object) {
-    if (!object.activeInHierarchy())
-        return nullptr;
-    if (auto* l = object.getComponent<Light>(); l && l->isActiveAndEnabled())
-        return l;
+    if (!object.activeInHierarchy()) return nullptr;
+    if (auto* l = object.getComponent<Light>(); l && l->isActiveAndEnabled()) return l;
     for (const auto& child : object.children()) {
-        if (auto* l = findLight(*child))
-            return l;
+        if (auto* l = findLight(*child)) return l;
     }
     return nullptr;
 }
@@ -21,8 +18,7 @@ Light* findLight(const SceneObject& object) {
 
 Light* Light::main(const World& world) {
     for (auto* root : world.roots()) {
-        if (auto* l = findLight(*root))
-            return l;
+        if (auto* l = findLight(*root)) return l;
     }
     return nullptr;
 }

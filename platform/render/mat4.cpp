@@ -79,8 +79,7 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += at(row, k) * o.at(k, c);
+            for (int k = 0; k < 4; ++k) sum += at(row, k) * o.at(k, c);
             r.at(row, c) = sum;
         }
     }
@@ -90,8 +89,7 @@ Mat4 Mat4::operator*(const Mat4& o) const {
 Mat4 Mat4::transposed() const {
     Mat4 r;
     for (int c = 0; c < 4; ++c) {
-        for (int row = 0; row < 4; ++row)
-            r.at(row, c) = at(c, row);
+        for (int row = 0; row < 4; ++row) r.at(row, c) = at(c, row);
     }
     return r;
 }
@@ -132,11 +130,9 @@ Mat4 Mat4::inverse() const {
     inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
               a[8] * a[2] * a[5];
     const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
-    if (std::fabs(det) < 1e-12f)
-        return identity();
+    if (std::fabs(det) < 1e-12f) return identity();
     Mat4 r;
-    for (std::size_t i = 0; i < 16; ++i)
-        r.m[i] = inv[i] / det;
+    for (std::size_t i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
     return r;
 }
 

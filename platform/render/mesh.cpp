@@ -43,8 +43,7 @@ Vec3 absolute(Vec3 v) {
 // Stops along one axis of a box face from -half to half. With a bevel, each rounded end gets `segments` stops
 // placed so that, pushed onto the rounding, they sit at equal angles up to the 45 degree diagonal.
 std::vector<float> axisStops(float half, float bevel, int segments) {
-    if (bevel <= kTiny)
-        return {-half, half};
+    if (bevel <= kTiny) return {-half, half};
     const float inner = half - bevel;
     std::vector<float> stops;
     for (int k = 0; k <= segments; ++k) {
@@ -54,8 +53,7 @@ std::vector<float> axisStops(float half, float bevel, int segments) {
     for (int k = 0; k <= segments; ++k) {
         float a = 0.25f * kPi * static_cast<float>(k) / static_cast<float>(segments);
         float s = inner + bevel * std::tan(a);
-        if (k == 0 && s - stops.back() < kTiny)
-            continue; // flat part of zero length
+        if (k == 0 && s - stops.back() < kTiny) continue; // flat part of zero length
         stops.push_back(s);
     }
     stops.front() = -half;
@@ -127,8 +125,7 @@ struct ProfilePoint {
 // Turns a profile (bottom to top, starting and ending on the axis or on a rim) around the Y axis.
 MeshData lathe(const std::vector<ProfilePoint>& profile, Vec2 radii, int segments) {
     Builder b;
-    if (profile.size() < 2)
-        return b.finish();
+    if (profile.size() < 2) return b.finish();
     // Texture v runs along the profile.
     std::vector<float> along(profile.size(), 0.0f);
     for (std::size_t i = 1; i < profile.size(); ++i) {
@@ -152,11 +149,9 @@ MeshData lathe(const std::vector<ProfilePoint>& profile, Vec2 radii, int segment
     }
     for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
         const ProfilePoint &lo = profile[i], &hi = profile[i + 1];
-        if (std::fabs(lo.r - hi.r) < kTiny && std::fabs(lo.y - hi.y) < kTiny)
-            continue; // a crease
+        if (std::fabs(lo.r - hi.r) < kTiny && std::fabs(lo.y - hi.y) < kTiny) continue; // a crease
         const bool loAxis = lo.r < kTiny, hiAxis = hi.r < kTiny;
-        if (loAxis && hiAxis)
-            continue;
+        if (loAxis && hiAxis) continue;
         for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(segments); ++k) {
             std::uint32_t bl = rowStart[i] + k, br = bl + 1, tl = rowStart[i + 1] + k, tr = tl + 1;
             if (loAxis) {
@@ -210,8 +205,7 @@ std::string_view meshKindName(MeshKind kind) {
 std::optional<MeshKind> meshKindByName(std::string_view name) {
     for (auto kind : {MeshKind::Box, MeshKind::RoundedBox, MeshKind::Cylinder, MeshKind::Sphere, MeshKind::Plane,
                       MeshKind::Disc, MeshKind::Ring, MeshKind::Quad, MeshKind::Bottle, MeshKind::BottleLiquid}) {
-        if (meshKindName(kind) == name)
-            return kind;
+        if (meshKindName(kind) == name) return kind;
     }
     return std::nullopt;
 }
@@ -301,8 +295,7 @@ MeshData makeRing(Vec2 size, float innerRatio, int segments) {
     if (innerRatio < kTiny) {
         std::uint32_t centre = b.add(Vec3::zero(), Vec3::up(), {0.5f, 0.5f});
         std::vector<std::uint32_t> rim;
-        for (int k = 0; k < segments; ++k)
-            rim.push_back(vertex(1.0f, k));
+        for (int k = 0; k < segments; ++k) rim.push_back(vertex(1.0f, k));
         for (int k = 0; k < segments; ++k)
             b.tri(centre, rim[static_cast<std::size_t>((k + 1) % segments)], rim[static_cast<std::size_t>(k)]);
         return b.finish();
@@ -361,8 +354,7 @@ MeshData makeBottle(const BottleShape& shape) {
 MeshData makeBottleLiquid(const BottleShape& shape, float fill) {
     const Vec3 size = positive(shape.size);
     fill = clamp01(fill);
-    if (fill <= 0.0f)
-        return Builder{}.finish();
+    if (fill <= 0.0f) return Builder{}.finish();
     const float height = size.y, bottom = -height * 0.5f;
     const float neckLength = std::clamp(shape.neckLength, 0.0f, 0.8f) * height;
     const float shoulder = std::clamp(shape.shoulder, 0.0f, 0.8f) * height;
@@ -408,8 +400,7 @@ MeshLibrary& MeshLibrary::shared() {
 const MeshData& MeshLibrary::get(const MeshShape& shape) {
     std::string key = shape.key();
     auto it = meshes_.find(key);
-    if (it == meshes_.end())
-        it = meshes_.emplace(std::move(key), std::make_unique<MeshData>(makeMesh(shape))).first;
+    if (it == meshes_.end()) it = meshes_.emplace(std::move(key), std::make_unique<MeshData>(makeMesh(shape))).first;
     return *it->second;
 }
 

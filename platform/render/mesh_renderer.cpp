@@ -45,8 +45,7 @@ void MeshRenderer::describe(nlohmann::json& node) const {
     node["mesh"] = std::string(meshKindName(mesh_.kind));
     const Color& c = material_.color;
     node["color"] = {c.r, c.g, c.b, c.a};
-    if (!material_.texture.empty())
-        node["texture"] = material_.texture;
+    if (!material_.texture.empty()) node["texture"] = material_.texture;
 }
 
 } // namespace platform

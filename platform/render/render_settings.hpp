@@ -17,13 +17,11 @@ void namedSetting(SettingsVisitor& s, std::string_view name, E& value,
                   std::initializer_list<std::pair<E, std::string_view>> names) {
     std::string text;
     for (const auto& [v, n] : names) {
-        if (v == value)
-            text = n;
+        if (v == value) text = n;
     }
     const std::string before = text;
     s(name, text);
-    if (text == before)
-        return;
+    if (text == before) return;
     for (const auto& [v, n] : names) {
         if (n == text) {
             value = v;

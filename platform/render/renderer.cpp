@@ -21,11 +21,9 @@ std::map<const World*, Renderer*>& renderers() {
 }
 
 void collect(const SceneObject& object, SceneDrawables& out) {
-    if (!object.activeInHierarchy())
-        return;
+    if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
-        if (!c->isActiveAndEnabled())
-            continue;
+        if (!c->isActiveAndEnabled()) continue;
         if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) {
             out.meshes.push_back(m);
         } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
@@ -36,16 +34,14 @@ void collect(const SceneObject& object, SceneDrawables& out) {
             out.light = l;
         }
     }
-    for (const auto& child : object.children())
-        collect(*child, out);
+    for (const auto& child : object.children()) collect(*child, out);
 }
 
 } // namespace
 
 SceneDrawables collectDrawables(const World& world) {
     SceneDrawables out;
-    for (auto* root : world.roots())
-        collect(*root, out);
+    for (auto* root : world.roots()) collect(*root, out);
     std::stable_sort(out.cameras.begin(), out.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     return out;
@@ -58,8 +54,7 @@ Renderer::Renderer(World& world, Resources& resources)
 
 Renderer::~Renderer() {
     auto it = renderers().find(&world_);
-    if (it != renderers().end() && it->second == this)
-        renderers().erase(it);
+    if (it != renderers().end() && it->second == this) renderers().erase(it);
 }
 
 Renderer* Renderer::of(const World& world) {
@@ -79,8 +74,7 @@ void Renderer::removePass(const RenderPass& pass) {
 std::vector<RenderPass*> Renderer::passesAt(RenderStage stage) const {
     std::vector<RenderPass*> out;
     for (const auto& p : passes_) {
-        if (p->stage() == stage)
-            out.push_back(p.get());
+        if (p->stage() == stage) out.push_back(p.get());
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const RenderPass* a, const RenderPass* b) { return a->order() < b->order(); });
@@ -88,8 +82,7 @@ std::vector<RenderPass*> Renderer::passesAt(RenderStage stage) const {
 }
 
 void Renderer::setCameraTargets(const SceneDrawables& scene, Vec2 size) {
-    for (auto* camera : scene.cameras)
-        camera->setTargetSize(size);
+    for (auto* camera : scene.cameras) camera->setTargetSize(size);
 }
 
 FontAtlas* Renderer::fonts() {
@@ -107,11 +100,9 @@ void Renderer::setFontFile(std::filesystem::path file) {
 }
 
 std::optional<Vec2> Renderer::textureSize(std::string_view path) {
-    if (auto it = textureSizes_.find(path); it != textureSizes_.end())
-        return it->second;
+    if (auto it = textureSizes_.find(path); it != textureSizes_.end()) return it->second;
     std::optional<Vec2> size;
-    if (auto file = locateImage(resources_, path))
-        size = imageFileSize(*file);
+    if (auto file = locateImage(resources_, path)) size = imageFileSize(*file);
     textureSizes_.emplace(std::string(path), size);
     return size;
 }
@@ -143,8 +134,7 @@ NullRenderer::NullRenderer(World& world, Resources& resources, Vec2 screenSize)
     : Renderer(world, resources), screenSize_(screenSize) {}
 
 void NullRenderer::setScreenSize(Vec2 size) {
-    if (size.x >= 1.0f && size.y >= 1.0f)
-        screenSize_ = size;
+    if (size.x >= 1.0f && size.y >= 1.0f) screenSize_ = size;
 }
 
 void NullRenderer::requestScreenshot(std::filesystem::path file, std::function<void(bool)> done) {
@@ -158,8 +148,7 @@ void NullRenderer::onRender() {
         auto pending = std::move(pendingScreenshots_);
         pendingScreenshots_.clear();
         for (auto& done : pending) {
-            if (done)
-                done(false);
+            if (done) done(false);
         }
     } catch (const std::exception& e) {
         log::error("render: {}", e.what());

@@ -33,25 +33,20 @@ const SkeletonPlayer* uiPlayerOf(const SceneObject& object) {
 class StepWalk {
 public:
     void findCanvases(SceneObject& object) {
-        if (!object.activeInHierarchy())
-            return;
+        if (!object.activeInHierarchy()) return;
         if (auto* canvas = object.getComponent<Canvas>()) {
-            if (canvas->enabled())
-                visit(object, GroupState{}.below(object), addLayer(*canvas));
+            if (canvas->enabled()) visit(object, GroupState{}.below(object), addLayer(*canvas));
             return;
         }
-        for (const auto& child : object.children())
-            findCanvases(*child);
+        for (const auto& child : object.children()) findCanvases(*child);
     }
 
     std::vector<UiStandInStep> take() {
-        if (players_ == 0)
-            return {};
+        if (players_ == 0) return {};
         std::stable_sort(layers_.begin(), layers_.end(),
                          [](const Layer& a, const Layer& b) { return a.sortingOrder < b.sortingOrder; });
         std::vector<UiStandInStep> out;
-        for (Layer& layer : layers_)
-            out.insert(out.end(), layer.steps.begin(), layer.steps.end());
+        for (Layer& layer : layers_) out.insert(out.end(), layer.steps.begin(), layer.steps.end());
         return out;
     }
 
@@ -67,22 +62,18 @@ private:
     }
 
     void visit(SceneObject& object, const GroupState& group, std::size_t layer) {
-        if (hasDrawnGraphic(object))
-            layers_[layer].steps.push_back({&object, nullptr, group.alpha});
+        if (hasDrawnGraphic(object)) layers_[layer].steps.push_back({&object, nullptr, group.alpha});
         if (const SkeletonPlayer* player = uiPlayerOf(object)) {
             layers_[layer].steps.push_back({&object, player, group.alpha});
             ++players_;
         }
         for (std::size_t i = 0; i < object.childCount(); ++i) {
             SceneObject& child = object.child(i);
-            if (!child.activeInHierarchy())
-                continue;
+            if (!child.activeInHierarchy()) continue;
             std::size_t childLayer = layer;
             if (auto* nested = child.getComponent<Canvas>()) {
-                if (!nested->enabled())
-                    continue;
-                if (nested->overrideSorting())
-                    childLayer = addLayer(*nested);
+                if (!nested->enabled()) continue;
+                if (nested->overrideSorting()) childLayer = addLayer(*nested);
             }
             visit(child, group.below(child), childLayer);
         }
@@ -93,14 +84,12 @@ private:
 };
 
 void collectScenePlayers(const SceneObject& object, std::vector<const SkeletonPlayer*>& out) {
-    if (!object.activeInHierarchy())
-        return;
+    if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
         if (auto* p = dynamic_cast<const SkeletonPlayer*>(c.get()); p && showsStandIn(*p) && !drawnInUi(*p))
             out.push_back(p);
     }
-    for (const auto& child : object.children())
-        collectScenePlayers(*child, out);
+    for (const auto& child : object.children()) collectScenePlayers(*child, out);
 }
 
 } // namespace
@@ -116,8 +105,7 @@ bool drawnInUi(const SkeletonPlayer& player) {
 
 float standInPulse(const SkeletonPlayer& player) {
     const auto entry = player.current(0);
-    if (!entry || !entry->started() || entry->complete() || entry->duration() <= 0.0f)
-        return 1.0f;
+    if (!entry || !entry->started() || entry->complete() || entry->duration() <= 0.0f) return 1.0f;
     const float s = std::sin(kPi * entry->animationTime() / entry->duration());
     return 1.0f - kStandInPulse * s * s;
 }
@@ -146,32 +134,28 @@ void appendStandInQuad(const SceneObject& object, const Camera& camera, float as
     const Vec3 r = camera.transform().right() * (aspect * scale.x * 0.5f);
     const Vec3 u = camera.transform().up() * (scale.y * 0.5f);
     const Vec3 p = t.position();
-    out.insert(out.end(), {QuadVertex{p - r - u, {0, 0}}, QuadVertex{p + r - u, {1, 0}},
-                           QuadVertex{p + r + u, {1, 1}}, QuadVertex{p - r + u, {0, 1}}});
+    out.insert(out.end(), {QuadVertex{p - r - u, {0, 0}}, QuadVertex{p + r - u, {1, 0}}, QuadVertex{p + r + u, {1, 1}},
+                           QuadVertex{p - r + u, {0, 1}}});
 }
 
 std::vector<UiStandInStep> uiStandInSteps(World& world) {
     StepWalk walk;
-    for (SceneObject* root : world.roots())
-        walk.findCanvases(*root);
+    for (SceneObject* root : world.roots()) walk.findCanvases(*root);
     return walk.take();
 }
 
 void SkeletonPass::render(RenderContext& context) {
     const Camera* camera = context.camera();
-    if (!camera)
-        return;
+    if (!camera) return;
     std::vector<const SkeletonPlayer*> players;
-    for (const SceneObject* root : renderer_.world().roots())
-        collectScenePlayers(*root, players);
+    for (const SceneObject* root : renderer_.world().roots()) collectScenePlayers(*root, players);
     for (const SkeletonPlayer* player : players) {
         try {
             const SceneObject& object = player->object();
             const float pulse = standInPulse(*player);
             const std::string& sprite = player->skinSprite();
             if (!sprite.empty()) {
-                if (!camera->seesLayer(object.layer()))
-                    continue;
+                if (!camera->seesLayer(object.layer())) continue;
                 const std::optional<Vec2> size = renderer_.textureSize(sprite);
                 const float aspect = size && size->x > 0 && size->y > 0 ? size->x / size->y : 1.0f;
                 scratch_.clear();
@@ -180,13 +164,11 @@ void SkeletonPass::render(RenderContext& context) {
                 continue;
             }
             FontAtlas* fonts = context.fonts();
-            if (!fonts)
-                continue;
+            if (!fonts) continue;
             // Laid out for every camera's view alike, so that a camera that skips it keeps the run cached.
             const TextStyle style{1.0f, Color::white(), {0.5f, 0.5f}, 0.0f, 1.0f, WorldText::kRasterSize};
             const TextRun& run = labels_.run(player, *fonts, player->skinLabel(), style, {0, 0});
-            if (!camera->seesLayer(object.layer()) || run.size.y <= 0.0f)
-                continue;
+            if (!camera->seesLayer(object.layer()) || run.size.y <= 0.0f) continue;
             const Transform& t = object.transform();
             const Vec3 scale = t.lossyScale() * (pulse / run.size.y);
             context.drawText(run, Mat4::trs(t.position(), camera->transform().rotation(), scale));

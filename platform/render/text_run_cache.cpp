@@ -27,8 +27,7 @@ const TextRun& TextRunCache::run(const void* owner, FontAtlas& fonts, std::strin
 
 void TextRunCache::prune() {
     std::erase_if(entries_, [](const auto& entry) { return !entry.second.used; });
-    for (auto& [owner, entry] : entries_)
-        entry.used = false;
+    for (auto& [owner, entry] : entries_) entry.used = false;
 }
 
 } // namespace platform

@@ -37,10 +37,8 @@ Vec2 direction(float degrees) {
 // Where the ray from `pivot` (inside or on the unit square) along `d` leaves the square.
 Vec2 boundaryPoint(Vec2 pivot, Vec2 d) {
     auto along = [](float p, float v) {
-        if (v > kDirectionEpsilon)
-            return (1.0f - p) / v;
-        if (v < -kDirectionEpsilon)
-            return -p / v;
+        if (v > kDirectionEpsilon) return (1.0f - p) / v;
+        if (v < -kDirectionEpsilon) return -p / v;
         return std::numeric_limits<float>::infinity();
     };
     const float t = std::min(along(pivot.x, d.x), along(pivot.y, d.y));
@@ -55,12 +53,10 @@ std::vector<Piece> sector(Vec2 pivot, float start, float sweep) {
     std::vector<float> steps{0.0f, extent};
     for (Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
         const Vec2 d = corner - pivot;
-        if (d.sqrMagnitude() < 1e-8f)
-            continue;
+        if (d.sqrMagnitude() < 1e-8f) continue;
         float rel = sign * (std::atan2(d.y, d.x) * 180.0f / kPi - start);
         rel = std::fmod(std::fmod(rel, 360.0f) + 360.0f, 360.0f);
-        if (rel > 1e-3f && rel < extent - 1e-3f)
-            steps.push_back(rel);
+        if (rel > 1e-3f && rel < extent - 1e-3f) steps.push_back(rel);
     }
     std::sort(steps.begin(), steps.end());
     std::vector<Piece> out;
@@ -91,17 +87,13 @@ Corner fillCorner(int origin) {
 
 std::vector<Piece> fillPieces(const Image& image) {
     const float amount = image.fillAmount();
-    if (image.type() != ImageType::Filled || amount >= 1.0f)
-        return {uvRect({0, 0}, {1, 1})};
-    if (amount <= 0.0f)
-        return {};
+    if (image.type() != ImageType::Filled || amount >= 1.0f) return {uvRect({0, 0}, {1, 1})};
+    if (amount <= 0.0f) return {};
     const bool fromHigh = image.fillOrigin() % 2 == 1;
     const float cw = image.fillClockwise() ? -1.0f : 1.0f;
     switch (image.fillMethod()) {
-    case FillMethod::Horizontal:
-        return {fromHigh ? uvRect({1 - amount, 0}, {1, 1}) : uvRect({0, 0}, {amount, 1})};
-    case FillMethod::Vertical:
-        return {fromHigh ? uvRect({0, 1 - amount}, {1, 1}) : uvRect({0, 0}, {1, amount})};
+    case FillMethod::Horizontal: return {fromHigh ? uvRect({1 - amount, 0}, {1, 1}) : uvRect({0, 0}, {amount, 1})};
+    case FillMethod::Vertical: return {fromHigh ? uvRect({0, 1 - amount}, {1, 1}) : uvRect({0, 0}, {1, amount})};
     case FillMethod::Radial90: {
         const Corner c = fillCorner(image.fillOrigin());
         const float inward = c.outward + 180.0f;
@@ -112,8 +104,7 @@ std::vector<Piece> fillPieces(const Image& image) {
         const Vec2 pivot = Vec2{0.5f, 0.5f} + direction(normal) * 0.5f;
         return sector(pivot, normal + cw * 90.0f, cw * 180.0f * amount);
     }
-    case FillMethod::Radial360:
-        return sector({0.5f, 0.5f}, edgeNormal(image.fillOrigin()), cw * 360.0f * amount);
+    case FillMethod::Radial360: return sector({0.5f, 0.5f}, edgeNormal(image.fillOrigin()), cw * 360.0f * amount);
     }
     return {};
 }
@@ -147,28 +138,24 @@ std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>
     };
     std::vector<QuadVertex> out;
     for (const Piece& piece : fillPieces(image)) {
-        for (Vec2 uv : piece)
-            out.push_back(place(uv));
+        for (Vec2 uv : piece) out.push_back(place(uv));
     }
     return out;
 }
 
 void UiPass::render(RenderContext& context) {
     UiSystem* ui = UiSystem::of(renderer_.world());
-    if (!ui)
-        return;
+    if (!ui) return;
     const Vec2 size = context.targetSize();
     if (!(ui->screenSize() == size))
         ui->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     const std::vector<UiDrawItem> items = ui->drawList();
     const std::vector<UiStandInStep> steps = uiStandInSteps(renderer_.world());
     if (steps.empty()) {
-        for (const UiDrawItem& item : items)
-            drawItem(context, item);
+        for (const UiDrawItem& item : items) drawItem(context, item);
     } else {
         std::unordered_map<const SceneObject*, const UiDrawItem*> pending;
-        for (const UiDrawItem& item : items)
-            pending.emplace(item.object, &item);
+        for (const UiDrawItem& item : items) pending.emplace(item.object, &item);
         for (const UiStandInStep& step : steps) {
             if (step.player) {
                 drawStandIn(context, step, ui->screenSize());
@@ -179,8 +166,7 @@ void UiPass::render(RenderContext& context) {
         }
         // Should the walk have missed a widget, it is still drawn, last.
         for (const UiDrawItem& item : items) {
-            if (pending.count(item.object))
-                drawItem(context, item);
+            if (pending.count(item.object)) drawItem(context, item);
         }
     }
     runs_.prune();
@@ -201,18 +187,15 @@ void UiPass::drawItem(RenderContext& context, const UiDrawItem& item) {
 void UiPass::drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2 screenSize) {
     try {
         const SkeletonPlayer& player = *step.player;
-        if (step.alpha <= 0.0f)
-            return;
+        if (step.alpha <= 0.0f) return;
         const auto frame = UiLayout::resolve(*step.object, screenSize);
-        if (!frame)
-            return;
+        if (!frame) return;
         const Color color{1, 1, 1, step.alpha};
         // The rect shrunk about its centre by the animation's pulse.
         const float pulse = standInPulse(player);
         const Vec2 centre = frame->rect.center(), half = frame->rect.size() * (0.5f * pulse);
         const Rect rect{centre.x - half.x, centre.y - half.y, half.x * 2, half.y * 2};
-        if (rect.width <= 0 || rect.height <= 0)
-            return;
+        if (rect.width <= 0 || rect.height <= 0) return;
 
         const std::string& sprite = player.skinSprite();
         if (!sprite.empty()) {
@@ -230,20 +213,17 @@ void UiPass::drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2
 
         FontAtlas* fonts = context.fonts();
         const std::string& label = player.skinLabel();
-        if (!fonts || label.empty())
-            return;
+        if (!fonts || label.empty()) return;
         // The font size that makes the label fill the rect (text sizes scale with the font size).
         constexpr float kProbeSize = 100.0f;
         const Vec2 probe = fonts->measure(label, kProbeSize);
-        if (probe.x <= 0 || probe.y <= 0)
-            return;
+        if (probe.x <= 0 || probe.y <= 0) return;
         TextStyle style;
-        style.fontSize = kProbeSize * std::min(rect.width * kLabelFillWidth / probe.x,
-                                               rect.height * kLabelFillHeight / probe.y);
+        style.fontSize =
+            kProbeSize * std::min(rect.width * kLabelFillWidth / probe.x, rect.height * kLabelFillHeight / probe.y);
         style.color = color;
         style.alignment = {0.5f, 0.5f};
-        style.rasterSize =
-            std::max(1, static_cast<int>(std::lround(style.fontSize * frame->toScreen.uniformScale())));
+        style.rasterSize = std::max(1, static_cast<int>(std::lround(style.fontSize * frame->toScreen.uniformScale())));
         const TextRun& run = runs_.run(&player, *fonts, label, style, rect.size());
         context.drawText(run, matrixOf(frame->toScreen * Affine2::translation(rect.min())));
     } catch (const std::exception& e) {
@@ -254,18 +234,15 @@ void UiPass::drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2
 void UiPass::drawImage(RenderContext& context, const UiDrawItem& item) {
     const Image& image = *item.image;
     std::optional<Vec2> spriteSize;
-    if (image.preserveAspect() && !image.sprite().empty())
-        spriteSize = image.nativeSize();
+    if (image.preserveAspect() && !image.sprite().empty()) spriteSize = image.nativeSize();
     const auto quads = imageQuads(image, item.corners, item.localRect.size(), item.color, spriteSize);
-    if (!quads.empty())
-        context.drawQuads(quads, image.sprite());
+    if (!quads.empty()) context.drawQuads(quads, image.sprite());
 }
 
 void UiPass::drawText(RenderContext& context, const UiDrawItem& item) {
     const Text& text = *item.text;
     FontAtlas* fonts = context.fonts();
-    if (!fonts || text.text().empty() || item.fontSize <= 0)
-        return;
+    if (!fonts || text.text().empty() || item.fontSize <= 0) return;
     TextStyle style;
     style.fontSize = static_cast<float>(item.fontSize);
     style.color = item.color;

@@ -25,8 +25,7 @@ SDL_Window* createWindow(const WindowOptions& options, int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.resizable)
-        flags |= SDL_WINDOW_RESIZABLE;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             std::max(options.width, 1), std::max(options.height, 1), flags);
@@ -43,15 +42,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     window->quitOnEscape_ = options.quitOnEscape;
     for (int samples : {options.samples, 0}) {
         window->window_ = createWindow(options, samples);
-        if (window->window_)
-            window->context_ = SDL_GL_CreateContext(window->window_);
-        if (window->context_)
-            break;
-        if (window->window_)
-            SDL_DestroyWindow(window->window_);
+        if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
+        if (window->context_) break;
+        if (window->window_) SDL_DestroyWindow(window->window_);
         window->window_ = nullptr;
-        if (samples == 0)
-            break;
+        if (samples == 0) break;
     }
     if (!window->context_) {
         log::error("window: no OpenGL ES 3.0 context ({})", SDL_GetError());
@@ -61,10 +56,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         log::warn("window: no vsync ({})", SDL_GetError());
     }
-    if (const char* driver = SDL_GetCurrentVideoDriver())
-        window->videoDriver_ = driver;
-    if (const auto* version = glGetString(GL_VERSION))
-        window->glVersion_ = reinterpret_cast<const char*>(version);
+    if (const char* driver = SDL_GetCurrentVideoDriver()) window->videoDriver_ = driver;
+    if (const auto* version = glGetString(GL_VERSION)) window->glVersion_ = reinterpret_cast<const char*>(version);
     if (const auto* gpu = glGetString(GL_RENDERER)) {
         log::info("window: {}x{} on {}, {} ({})", options.width, options.height, window->videoDriver_,
                   window->glVersion_, reinterpret_cast<const char*>(gpu));
@@ -74,10 +67,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
 }
 
 Window::~Window() {
-    if (context_)
-        SDL_GL_DeleteContext(context_);
-    if (window_)
-        SDL_DestroyWindow(window_);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -112,8 +103,7 @@ void Window::setTextInput(bool enabled) {
 }
 
 void Window::forwardPointer(WindowListener* listener, int kind, int x, int y, int button) {
-    if (!listener)
-        return;
+    if (!listener) return;
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     const Vec2 drawable = drawableSize();
@@ -133,34 +123,27 @@ void Window::pollEvents(WindowListener* listener) {
         switch (e.type) {
         case SDL_QUIT:
             quitRequested_ = true;
-            if (listener)
-                listener->onQuit();
+            if (listener) listener->onQuit();
             break;
         case SDL_MOUSEBUTTONDOWN: forwardPointer(listener, kDown, e.button.x, e.button.y, e.button.button); break;
         case SDL_MOUSEBUTTONUP: forwardPointer(listener, kUp, e.button.x, e.button.y, e.button.button); break;
         case SDL_MOUSEMOTION: forwardPointer(listener, kMove, e.motion.x, e.motion.y, 0); break;
         case SDL_KEYDOWN: {
             const std::string_view name = SDL_GetKeyName(e.key.keysym.sym);
-            if (listener)
-                listener->onKeyDown(name, e.key.repeat != 0);
-            if (e.key.repeat)
-                break;
-            if (e.key.keysym.sym == SDLK_F11)
-                setFullscreen(!fullscreen_);
+            if (listener) listener->onKeyDown(name, e.key.repeat != 0);
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
             if (e.key.keysym.sym == SDLK_ESCAPE && quitOnEscape_) {
                 quitRequested_ = true;
-                if (listener)
-                    listener->onQuit();
+                if (listener) listener->onQuit();
             }
             break;
         }
         case SDL_KEYUP:
-            if (listener)
-                listener->onKeyUp(SDL_GetKeyName(e.key.keysym.sym));
+            if (listener) listener->onKeyUp(SDL_GetKeyName(e.key.keysym.sym));
             break;
         case SDL_TEXTINPUT:
-            if (listener)
-                listener->onTextInput(e.text.text);
+            if (listener) listener->onTextInput(e.text.text);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && listener) {

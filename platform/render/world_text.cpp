@@ -51,8 +51,7 @@ void WorldText::settings(SettingsVisitor& s) {
     s("color", style_.color);
     Anchor anchor = Anchor::MiddleCenter;
     for (int i = 0; i < 9; ++i) {
-        if (anchorPoint(static_cast<Anchor>(i)) == style_.alignment)
-            anchor = static_cast<Anchor>(i);
+        if (anchorPoint(static_cast<Anchor>(i)) == style_.alignment) anchor = static_cast<Anchor>(i);
     }
     const Anchor before = anchor;
     render_detail::namedSetting(s, "alignment", anchor,
@@ -65,8 +64,7 @@ void WorldText::settings(SettingsVisitor& s) {
                                  {Anchor::LowerLeft, "lowerLeft"},
                                  {Anchor::LowerCenter, "lowerCenter"},
                                  {Anchor::LowerRight, "lowerRight"}});
-    if (anchor != before)
-        style_.alignment = anchorPoint(anchor);
+    if (anchor != before) style_.alignment = anchorPoint(anchor);
     float wrap = style_.wrapWidth;
     s("wrapWidth", wrap);
     setWrapWidth(wrap);

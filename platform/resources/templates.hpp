@@ -21,7 +21,8 @@ public:
     // have run when this returns. nullptr after an error line when the template is missing or malformed.
     SceneObject* instantiate(std::string_view templatePath, SceneObject* parent = nullptr);
     // The same, placed at a world position and rotation.
-    SceneObject* instantiate(std::string_view templatePath, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* instantiate(std::string_view templatePath, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
 
     // Replaces the scene now: the new scene is built first, so a scene that fails to load leaves the old one.
     bool loadScene(std::string_view sceneName);

@@ -121,11 +121,21 @@ struct OperationAwaiter {
 };
 
 // Resumes in the first frame whose game time has passed `seconds` from now (never the same frame).
-inline WaitSecondsAwaiter waitSeconds(float seconds) { return {seconds}; }
-inline NextFrameAwaiter nextFrame() { return {}; }
+inline WaitSecondsAwaiter waitSeconds(float seconds) {
+    return {seconds};
+}
+inline NextFrameAwaiter nextFrame() {
+    return {};
+}
 // Checked once a frame from the next frame on.
-inline WaitUntilAwaiter waitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
-inline OperationAwaiter waitFor(AsyncOperation operation) { return {std::move(operation)}; }
-inline OperationAwaiter operator co_await(AsyncOperation operation) { return {std::move(operation)}; }
+inline WaitUntilAwaiter waitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
+inline OperationAwaiter waitFor(AsyncOperation operation) {
+    return {std::move(operation)};
+}
+inline OperationAwaiter operator co_await(AsyncOperation operation) {
+    return {std::move(operation)};
+}
 
 } // namespace platform

@@ -19,7 +19,8 @@ bool ready(const Routine::promise_type& p, const GameClock& clock) {
     switch (p.wait) {
     case Routine::Wait::None: return true;
     case Routine::Wait::Child: return false;
-    case Routine::Wait::Seconds: return clock.frameCount() > p.suspendFrame && clock.time() + kTimeTolerance >= p.wakeTime;
+    case Routine::Wait::Seconds:
+        return clock.frameCount() > p.suspendFrame && clock.time() + kTimeTolerance >= p.wakeTime;
     case Routine::Wait::NextFrame: return clock.frameCount() > p.suspendFrame;
     case Routine::Wait::Until: return clock.frameCount() > p.suspendFrame && (!p.predicate || p.predicate());
     case Routine::Wait::Operation: return p.operation.isDone();

@@ -5,9 +5,13 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -15,7 +19,9 @@ void Component::setEnabled(bool enabled) {
     if (object_) object_->world().syncComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroying_ && object_ && object_->activeInHierarchy();
+}
 
 void Component::destroy() {
     if (object_) object_->world().queueDestroy(*this);

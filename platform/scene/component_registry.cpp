@@ -8,7 +8,9 @@ void ComponentRegistry::add(std::string_view typeName, int executionOrder, Facto
     entries_[std::string(typeName)] = Entry{executionOrder, std::move(factory)};
 }
 
-bool ComponentRegistry::contains(std::string_view typeName) const { return entries_.find(typeName) != entries_.end(); }
+bool ComponentRegistry::contains(std::string_view typeName) const {
+    return entries_.find(typeName) != entries_.end();
+}
 
 Component* ComponentRegistry::createOn(SceneObject& object, std::string_view typeName) const {
     auto it = entries_.find(typeName);

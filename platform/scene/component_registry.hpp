@@ -17,7 +17,8 @@ public:
 
     // Registers T under T::kTypeName (with T::kExecutionOrder when it has one).
     template <typename T> void add() {
-        static_assert(requires { T::kTypeName; }, "a registered component needs a kTypeName");
+        static_assert(
+            requires { T::kTypeName; }, "a registered component needs a kTypeName");
         add(componentTypeName<T>(), componentExecutionOrder<T>(), [] { return std::make_unique<T>(); });
     }
     void add(std::string_view typeName, int executionOrder, Factory factory);

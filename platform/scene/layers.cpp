@@ -57,6 +57,8 @@ std::uint32_t Layers::mask(std::initializer_list<std::string_view> layerNames) {
     return m;
 }
 
-void Layers::resetToDefaults() { names() = defaultNames(); }
+void Layers::resetToDefaults() {
+    names() = defaultNames();
+}
 
 } // namespace platform

@@ -47,7 +47,9 @@ void SceneObject::setActive(bool active) {
     updateActiveInHierarchy(parentActive());
 }
 
-bool SceneObject::parentActive() const { return parent_ ? parent_->activeInHierarchy_ : liveRoot_; }
+bool SceneObject::parentActive() const {
+    return parent_ ? parent_->activeInHierarchy_ : liveRoot_;
+}
 
 void SceneObject::updateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroying_;
@@ -89,13 +91,15 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
         transform_.setRotation(rotation);
         Vec3 parentScale = newParent ? newParent->transform_.lossyScale() : Vec3::one();
         auto divide = [](float a, float b) { return std::fabs(b) < kEpsilon ? a : a / b; };
-        transform_.setLocalScale({divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
-                                  divide(scale.z, parentScale.z)});
+        transform_.setLocalScale(
+            {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)});
     }
     updateActiveInHierarchy(parentActive());
 }
 
-std::size_t SceneObject::siblingCount() const { return world_.ownerList(const_cast<SceneObject&>(*this)).size(); }
+std::size_t SceneObject::siblingCount() const {
+    return world_.ownerList(const_cast<SceneObject&>(*this)).size();
+}
 
 int SceneObject::siblingIndex() const {
     const auto& list = world_.ownerList(const_cast<SceneObject&>(*this));

@@ -145,7 +145,7 @@ private:
 };
 
 template <typename T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void SettingsVisitor::operator()(std::string_view name, Ref<T>& ref) {
     objectField(name, [&ref](SceneObject* o) { ref = Ref<T>(o ? o->getComponent<T>() : nullptr); });
 }

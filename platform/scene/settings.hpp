@@ -38,7 +38,7 @@ public:
     void operator()(std::string_view name, Ref<SceneObject>& ref);
     // A reference to a component of type T on the object at the given path.
     template <typename T>
-        requires std::is_base_of_v<Component, T>
+    requires std::is_base_of_v<Component, T>
     void operator()(std::string_view name, Ref<T>& ref);
     void operator()(std::string_view name, std::vector<Ref<SceneObject>>& refs);
 };

@@ -35,7 +35,9 @@ std::string nameOrIndex(const json& d, std::size_t index) {
     return label;
 }
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw BuildError(where + ": " + what); }
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw BuildError(where + ": " + what);
+}
 
 float number(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where, "expected a number");
@@ -72,7 +74,8 @@ Color color(const json& v, const std::string& where) {
         }
         return Color(Color32{bytes[0], bytes[1], bytes[2], bytes[3]});
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) fail(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        fail(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
     return {number(v[0], where), number(v[1], where), number(v[2], where), v.size() == 4 ? number(v[3], where) : 1.0f};
 }
 
@@ -324,7 +327,7 @@ std::unique_ptr<SceneObject> TemplateBuilder::build(const json& description, std
 }
 
 std::optional<std::vector<std::unique_ptr<SceneObject>>> TemplateBuilder::buildScene(const json& description,
-                                                                                    std::string_view file) const {
+                                                                                     std::string_view file) const {
     try {
         if (!description.is_object()) fail("scene", "expected an object with \"children\"");
         for (auto it = description.begin(); it != description.end(); ++it) {

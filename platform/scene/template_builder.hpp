@@ -32,7 +32,7 @@ public:
     std::unique_ptr<SceneObject> build(const nlohmann::json& description, std::string_view file) const;
     // Every root of a scene description, all or nothing.
     std::optional<std::vector<std::unique_ptr<SceneObject>>> buildScene(const nlohmann::json& description,
-                                                                       std::string_view file) const;
+                                                                        std::string_view file) const;
 
 private:
     World& world_;

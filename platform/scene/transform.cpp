@@ -5,7 +5,9 @@
 namespace platform {
 namespace {
 
-float safeInverse(float v) { return std::fabs(v) < kEpsilon ? 0.0f : 1.0f / v; }
+float safeInverse(float v) {
+    return std::fabs(v) < kEpsilon ? 0.0f : 1.0f / v;
+}
 
 } // namespace
 

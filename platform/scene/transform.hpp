@@ -21,10 +21,19 @@ public:
     Vec3 localScale() const { return localScale_; }
     // Local Euler angles in degrees, each in [0, 360).
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; ++version_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); ++version_; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++version_;
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        ++version_;
+    }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
-    void setLocalScale(Vec3 s) { localScale_ = s; ++version_; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++version_;
+    }
 
     Vec3 position() const;
     Quat rotation() const;

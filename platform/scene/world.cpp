@@ -12,14 +12,18 @@ constexpr int kMaxDestroyPasses = 64;
 
 } // namespace
 
-World::World() : previous_(currentWorld) { currentWorld = this; }
+World::World() : previous_(currentWorld) {
+    currentWorld = this;
+}
 
 World::~World() {
     clearAll();
     if (currentWorld == this) currentWorld = previous_;
 }
 
-World* World::current() { return currentWorld; }
+World* World::current() {
+    return currentWorld;
+}
 
 void World::logHookFailure(Component& component, const char* hook, const char* what) {
     log::error("{} of {} on '{}' failed: {}", hook, component.typeName(), component.object().path(), what);
@@ -164,10 +168,9 @@ void World::runStarts() {
         c->startQueued_ = false;
         c->started_ = true;
         c->startSequence_ = ++startSequence_;
-        auto position = std::upper_bound(frameList_.begin(), frameList_.end(), c->executionOrder_,
-                                         [](int order, const Component* other) {
-                                             return other && order < other->executionOrder_;
-                                         });
+        auto position =
+            std::upper_bound(frameList_.begin(), frameList_.end(), c->executionOrder_,
+                             [](int order, const Component* other) { return other && order < other->executionOrder_; });
         c->frameSlot_ = static_cast<std::size_t>(position - frameList_.begin());
         bool atEnd = position == frameList_.end();
         frameList_.insert(position, c);
@@ -300,7 +303,9 @@ void World::clearAll() {
     pendingStarts_.clear();
 }
 
-void World::addListener(ObjectListener& listener) { listeners_.push_back(&listener); }
+void World::addListener(ObjectListener& listener) {
+    listeners_.push_back(&listener);
+}
 
 void World::removeListener(ObjectListener& listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());

@@ -38,6 +38,8 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::path(kAppFolder);
 }
 
-std::filesystem::path defaultStorePath() { return defaultDataDir() / kStoreFileName; }
+std::filesystem::path defaultStorePath() {
+    return defaultDataDir() / kStoreFileName;
+}
 
 } // namespace platform

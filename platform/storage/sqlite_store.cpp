@@ -109,9 +109,8 @@ bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
 
 // Keeps a damaged database (and its write-ahead log, which belongs to it) beside the new one.
 bool moveAside(const fs::path& file) {
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+    auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::string base = file.filename().string() + ".corrupt-" + std::to_string(seconds);
     std::error_code error;
     fs::path target = file.parent_path() / base;
@@ -381,7 +380,9 @@ struct SqliteStore::Impl {
 
 SqliteStore::SqliteStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-SqliteStore::~SqliteStore() { impl_->endFrame(true); }
+SqliteStore::~SqliteStore() {
+    impl_->endFrame(true);
+}
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file) {
     // One retry: a damaged file is moved aside and the second attempt starts from an empty file.
@@ -397,7 +398,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
     return nullptr;
 }
 
-int SqliteStore::getInt(std::string_view key, int fallback) const { return impl_->values.getInt(key, fallback); }
+int SqliteStore::getInt(std::string_view key, int fallback) const {
+    return impl_->values.getInt(key, fallback);
+}
 
 float SqliteStore::getFloat(std::string_view key, float fallback) const {
     return impl_->values.getFloat(key, fallback);
@@ -422,7 +425,9 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
     impl_->write(key, ValueType::String);
 }
 
-bool SqliteStore::hasKey(std::string_view key) const { return impl_->values.find(key) != nullptr; }
+bool SqliteStore::hasKey(std::string_view key) const {
+    return impl_->values.find(key) != nullptr;
+}
 
 void SqliteStore::deleteKey(std::string_view key) {
     impl_->values.erase(key);
@@ -434,6 +439,8 @@ void SqliteStore::deleteAll() {
     impl_->removeAll();
 }
 
-void SqliteStore::commit() { impl_->endFrame(false); }
+void SqliteStore::commit() {
+    impl_->endFrame(false);
+}
 
 } // namespace platform

@@ -18,8 +18,12 @@ float power(float t, int n) {
     return r;
 }
 
-float inPower(float t, int n) { return power(t, n); }
-float outPower(float t, int n) { return 1.0f - power(1.0f - t, n); }
+float inPower(float t, int n) {
+    return power(t, n);
+}
+float outPower(float t, int n) {
+    return 1.0f - power(1.0f - t, n);
+}
 float inOutPower(float t, int n) {
     return t < 0.5f ? power(2.0f, n - 1) * power(t, n) : 1.0f - power(-2.0f * t + 2.0f, n) / 2.0f;
 }

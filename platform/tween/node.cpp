@@ -14,9 +14,15 @@ namespace {
 constexpr int kMaxLoopsPerFrame = 16;
 constexpr double kMaxLoopIndex = 1 << 30;
 
-float distanceOf(float a, float b) { return std::fabs(b - a); }
-float distanceOf(Vec2 a, Vec2 b) { return Vec2::distance(a, b); }
-float distanceOf(Vec3 a, Vec3 b) { return Vec3::distance(a, b); }
+float distanceOf(float a, float b) {
+    return std::fabs(b - a);
+}
+float distanceOf(Vec2 a, Vec2 b) {
+    return Vec2::distance(a, b);
+}
+float distanceOf(Vec3 a, Vec3 b) {
+    return Vec3::distance(a, b);
+}
 float distanceOf(Color a, Color b) {
     const Color d = b - a;
     return std::sqrt(d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a);
@@ -30,7 +36,9 @@ double localTime(const SequenceNode::Entry& entry, float position) {
 }
 
 // The same turn in [-180, 180) degrees.
-float shortestTurn(float degrees) { return wrapDegrees(degrees + 180.0f) - 180.0f; }
+float shortestTurn(float degrees) {
+    return wrapDegrees(degrees + 180.0f) - 180.0f;
+}
 
 } // namespace
 
@@ -98,8 +106,10 @@ double TweenNode::span() const {
 
 int TweenNode::cycleOf(int loop, int parentCycle) const {
     int passes = 1; // net changes one whole play adds
-    if (loopType == LoopType::Incremental) passes = std::max(loops, 1);
-    else if (loopType == LoopType::Yoyo) passes = std::max(loops, 1) % 2;
+    if (loopType == LoopType::Incremental)
+        passes = std::max(loops, 1);
+    else if (loopType == LoopType::Yoyo)
+        passes = std::max(loops, 1) % 2;
     return parentCycle * passes + (loopType == LoopType::Incremental ? loop : 0);
 }
 
@@ -161,7 +171,9 @@ void TweenNode::fire(const std::function<void()>& callback, std::string_view wha
     guarded(callback, what);
 }
 
-std::string TweenNode::label() const { return id.empty() ? std::string() : " '" + id + "'"; }
+std::string TweenNode::label() const {
+    return id.empty() ? std::string() : " '" + id + "'";
+}
 
 void TweenNode::logThrow(std::string_view what, std::string_view error) {
     if (threwBefore_) return;
@@ -217,9 +229,12 @@ template <TweenValue T> void ValueNode<T>::render(int loop, float loopTime, int 
     if (loopType == LoopType::Yoyo && loop % 2 == 1) u = 1.0f - u;
     const float eased = evaluateEase(ease, u);
     const int offset = cycleOf(loop, cycle);
-    if (offset == 0 && eased == 1.0f) apply(end_);
-    else if (offset == 0 && eased == 0.0f) apply(start_);
-    else apply(start_ + change_ * (static_cast<float>(offset) + eased));
+    if (offset == 0 && eased == 1.0f)
+        apply(end_);
+    else if (offset == 0 && eased == 0.0f)
+        apply(start_);
+    else
+        apply(start_ + change_ * (static_cast<float>(offset) + eased));
 }
 
 template <TweenValue T> void ValueNode<T>::rewind(int cycle) {
@@ -261,10 +276,14 @@ bool SequenceNode::editable(std::string_view what) const {
 bool SequenceNode::add(float at, const std::shared_ptr<TweenNode>& node, std::string_view what) {
     if (!editable(what)) return false;
     const char* problem = nullptr;
-    if (!node || !node->alive()) problem = "the tween has ended";
-    else if (node.get() == this) problem = "a sequence cannot contain itself";
-    else if (node->parent) problem = "the tween is already in a sequence";
-    else if (node->time >= 0.0) problem = "the tween has already run";
+    if (!node || !node->alive())
+        problem = "the tween has ended";
+    else if (node.get() == this)
+        problem = "a sequence cannot contain itself";
+    else if (node->parent)
+        problem = "the tween is already in a sequence";
+    else if (node->time >= 0.0)
+        problem = "the tween has already run";
     if (problem) {
         log::warn("sequence{}: cannot {}: {}; ignored", label(), what, problem);
         return false;

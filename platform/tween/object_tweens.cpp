@@ -3,7 +3,9 @@
 namespace platform::tweens {
 namespace {
 
-int index(Axis axis) { return axis == Axis::X ? 0 : (axis == Axis::Y ? 1 : 2); }
+int index(Axis axis) {
+    return axis == Axis::X ? 0 : (axis == Axis::Y ? 1 : 2);
+}
 
 template <typename T> T bind(T tween, SceneObject& object) {
     tween.target(&object, object.lifetime());
@@ -34,9 +36,9 @@ ValueTween<float> move(TweenManager& tweens, SceneObject& object, Axis axis, flo
 
 ValueTween<Vec3> localMove(TweenManager& tweens, SceneObject& object, Vec3 localPosition, float duration) {
     Transform* t = &object.transform();
-    return bind(tweens.to([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, localPosition,
-                          duration),
-                object);
+    return bind(
+        tweens.to([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, localPosition, duration),
+        object);
 }
 
 ValueTween<float> localMove(TweenManager& tweens, SceneObject& object, Axis axis, float localValue, float duration) {
@@ -54,9 +56,9 @@ ValueTween<float> localMove(TweenManager& tweens, SceneObject& object, Axis axis
 
 ValueTween<Vec3> rotate(TweenManager& tweens, SceneObject& object, Vec3 worldEuler, float duration) {
     Transform* t = &object.transform();
-    return bind(tweens.toAngles([t] { return t->eulerAngles(); }, [t](Vec3 v) { t->setEulerAngles(v); }, worldEuler,
-                                duration),
-                object);
+    return bind(
+        tweens.toAngles([t] { return t->eulerAngles(); }, [t](Vec3 v) { t->setEulerAngles(v); }, worldEuler, duration),
+        object);
 }
 
 ValueTween<Vec3> localRotate(TweenManager& tweens, SceneObject& object, Vec3 localEuler, float duration) {

@@ -23,15 +23,15 @@ ValueTween<Vec3> scale(TweenManager& tweens, SceneObject& object, float uniformS
 
 // For components that implement ColorTarget or SizeTarget (images, texts, materials); they target the component.
 template <typename T>
-    requires std::is_base_of_v<Component, T> && std::is_base_of_v<ColorTarget, T>
-ValueTween<Color> color(TweenManager& tweens, T& target, Color to, float duration) {
+requires std::is_base_of_v<Component, T> && std::is_base_of_v<ColorTarget, T> ValueTween<Color>
+color(TweenManager& tweens, T& target, Color to, float duration) {
     ColorTarget* c = &target;
     return tweens.to([c] { return c->tweenColor(); }, [c](Color v) { c->setTweenColor(v); }, to, duration)
         .target(&target, target.lifetime());
 }
 template <typename T>
-    requires std::is_base_of_v<Component, T> && std::is_base_of_v<ColorTarget, T>
-ValueTween<float> fade(TweenManager& tweens, T& target, float alpha, float duration) {
+requires std::is_base_of_v<Component, T> && std::is_base_of_v<ColorTarget, T> ValueTween<float>
+fade(TweenManager& tweens, T& target, float alpha, float duration) {
     ColorTarget* c = &target;
     return tweens
         .to([c] { return c->tweenColor().a; },
@@ -44,8 +44,8 @@ ValueTween<float> fade(TweenManager& tweens, T& target, float alpha, float durat
         .target(&target, target.lifetime());
 }
 template <typename T>
-    requires std::is_base_of_v<Component, T> && std::is_base_of_v<SizeTarget, T>
-ValueTween<Vec2> size(TweenManager& tweens, T& target, Vec2 to, float duration) {
+requires std::is_base_of_v<Component, T> && std::is_base_of_v<SizeTarget, T> ValueTween<Vec2>
+size(TweenManager& tweens, T& target, Vec2 to, float duration) {
     SizeTarget* s = &target;
     return tweens.to([s] { return s->tweenSize(); }, [s](Vec2 v) { s->setTweenSize(v); }, to, duration)
         .target(&target, target.lifetime());

@@ -28,8 +28,10 @@ float nonNegative(float seconds, std::string_view what) {
 void TweenHandle::kill(bool complete) const {
     const auto node = node_.lock();
     if (!node) return;
-    if (complete) node->complete();
-    else node->kill();
+    if (complete)
+        node->complete();
+    else
+        node->kill();
 }
 
 void TweenHandle::pause() const {
@@ -106,8 +108,8 @@ void TweenHandle::setLifetime(std::weak_ptr<const void> lifetime) const {
 
 namespace {
 
-template <TweenValue T> detail::ValueNode<T>* valueNode(const std::shared_ptr<detail::TweenNode>& node,
-                                                         std::string_view what) {
+template <TweenValue T>
+detail::ValueNode<T>* valueNode(const std::shared_ptr<detail::TweenNode>& node, std::string_view what) {
     if (!node) return nullptr;
     if (node->captured) {
         log::warn("tween: {} cannot change once the tween has started; ignored", what);

@@ -12,8 +12,8 @@ TweenManager::~TweenManager() = default;
 
 template <TweenValue T>
 ValueTween<T> TweenManager::make(Getter<T> getter, Setter<T> setter, T end, float duration, bool shortestAngles) {
-    auto node = std::make_shared<detail::ValueNode<T>>(std::move(getter), std::move(setter), end, duration,
-                                                       shortestAngles);
+    auto node =
+        std::make_shared<detail::ValueNode<T>>(std::move(getter), std::move(setter), end, duration, shortestAngles);
     if (!(duration >= 0.0f) || !std::isfinite(duration)) {
         log::warn("tween: duration {} is not valid; using 0", duration);
         node->duration = 0.0f;
@@ -80,8 +80,10 @@ template <typename Match> std::size_t TweenManager::killWhere(Match match, bool 
         detail::TweenNode* node = nodes_[i].get();
         if (!node->alive() || node->parent || !match(*node)) continue;
         ++stopped;
-        if (complete) node->complete();
-        else node->kill();
+        if (complete)
+            node->complete();
+        else
+            node->kill();
     }
     return stopped;
 }

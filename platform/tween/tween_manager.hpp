@@ -36,16 +36,16 @@ public:
     // Tweens the value from its current value (read when the tween starts, after its delay) to `end` over
     // `duration` seconds, out-quadratic unless set otherwise.
     template <typename G, typename S, typename T = detail::GetterValue<G>>
-        requires TweenValue<T> && std::invocable<S&, T>
-    ValueTween<T> to(G getter, S setter, std::type_identity_t<T> end, float duration) {
+    requires TweenValue<T> && std::invocable<S&, T> ValueTween<T> to(G getter, S setter, std::type_identity_t<T> end,
+                                                                     float duration) {
         return make<T>(Getter<T>(std::move(getter)), Setter<T>(std::move(setter)), end, duration, false);
     }
 
     // Like to() for Euler angles in degrees: each axis turns the short way (at most 180°) to `end`, whatever
     // range the getter reports. A relative one turns by exactly the given angles.
     template <typename G, typename S, typename T = detail::GetterValue<G>>
-        requires(std::same_as<T, float> || std::same_as<T, Vec3>) && std::invocable<S&, T>
-    ValueTween<T> toAngles(G getter, S setter, std::type_identity_t<T> end, float duration) {
+    requires(std::same_as<T, float> || std::same_as<T, Vec3>) &&
+        std::invocable<S&, T> ValueTween<T> toAngles(G getter, S setter, std::type_identity_t<T> end, float duration) {
         return make<T>(Getter<T>(std::move(getter)), Setter<T>(std::move(setter)), end, duration, true);
     }
 

@@ -11,8 +11,9 @@
 
 namespace platform {
 
-template <typename E> void enumSetting(SettingsVisitor& s, std::string_view name, E& value,
-                                       std::initializer_list<std::pair<E, std::string_view>> names) {
+template <typename E>
+void enumSetting(SettingsVisitor& s, std::string_view name, E& value,
+                 std::initializer_list<std::pair<E, std::string_view>> names) {
     std::string text;
     for (const auto& [v, n] : names) {
         if (v == value) text = n;

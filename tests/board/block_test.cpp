@@ -50,10 +50,8 @@ protected:
         manager_->InitplayerTextureDic();
         ASSERT_TRUE(model_->IsValid()) << model_->ErrorText();
 
-        Zintar_CenterBlockController::mergeHandler = [this](Zintar_CenterBlockController& a,
-                                                            Zintar_CenterBlockController& b) {
-            merges_.emplace_back(&a, &b);
-        };
+        Zintar_CenterBlockController::mergeHandler =
+            [this](Zintar_CenterBlockController& a, Zintar_CenterBlockController& b) { merges_.emplace_back(&a, &b); };
         log::clearRecent();
     }
     void TearDown() override {
@@ -115,7 +113,7 @@ struct InitCase {
     const char* num;
     int index;
     int skin;
-    const char* model;  // the colliderOBJ path below the skin child
+    const char* model; // the colliderOBJ path below the skin child
 };
 
 class BlockInit : public BlockTest, public ::testing::WithParamInterface<InitCase> {};
@@ -258,7 +256,7 @@ class CoinWindow : public BlockTest, public ::testing::WithParamInterface<CoinCa
 
 TEST_P(CoinWindow, ShotBlockCollectsCoinsForTwoSeconds) {
     Zintar_CenterBlockController& b = block("8", 2, {0, 0, 0});
-    b.canCoin = true;  // what a shot sets
+    b.canCoin = true; // what a shot sets
     const int steps = static_cast<int>(GetParam().secondsAfterShot / 0.1f + 0.5f);
     frames(steps, 0.1f);
     SceneObject& coin = world_.createObject("Coin3");

@@ -85,7 +85,7 @@ json flowScene() {
 class GameManagerFlowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ComponentRegistry &registry = ComponentRegistry::global();
+        ComponentRegistry& registry = ComponentRegistry::global();
         addAnimComponents(registry);
         registerUiComponents(registry);
         registerPhysicsComponents(registry);
@@ -93,21 +93,20 @@ protected:
         registerBoardComponents(registry);
     }
 
-    void start(int rungs = 40, const std::string &savedBoard = "") {
+    void start(int rungs = 40, const std::string& savedBoard = "") {
         assets_.write("Zintar/Data/gameConfig.json", board_test::configJson(rungs, 10).dump());
         assets_.write("Scenes/Flow.json", flowScene().dump());
         launch("Flow", {assets_.path(), ZINTAR_ASSETS_DIR}, savedBoard);
     }
 
-    void launch(const std::string &scene, std::vector<std::filesystem::path> roots, const std::string &savedBoard) {
+    void launch(const std::string& scene, std::vector<std::filesystem::path> roots, const std::string& savedBoard) {
         AppOptions options;
         options.headless = true;
         options.seed = 7;
         options.scene = scene;
         options.assetRoots = std::move(roots);
         auto store = std::make_unique<MemoryStore>();
-        if (!savedBoard.empty())
-            store->setString("Zintar_GameData", savedBoard);
+        if (!savedBoard.empty()) store->setString("Zintar_GameData", savedBoard);
         app_ = std::make_unique<Application>(options, std::move(store));
         app_->addSystem(std::make_unique<PhysicsWorld>(app_->world()));
         app_->addSystem(std::make_unique<AnimationSystem>(app_->world(), &app_->resources()));
@@ -121,38 +120,35 @@ protected:
     void TearDown() override { app_.reset(); }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            app_->frame(kFrame);
+        for (int i = 0; i < n; ++i) app_->frame(kFrame);
     }
     void seconds(float s) { frames(static_cast<int>(s / kFrame) + 1); }
 
-    SceneObject *find(std::string_view path) const { return app_->world().find(path); }
-    SceneObject &targetPanel() const { return *find("Canvas/BG/TargetPanel"); }
+    SceneObject* find(std::string_view path) const { return app_->world().find(path); }
+    SceneObject& targetPanel() const { return *find("Canvas/BG/TargetPanel"); }
     void confirm() const { find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke(); }
 
-    std::vector<Zintar_CenterBlockController *> blocks() const {
-        std::vector<Zintar_CenterBlockController *> live;
-        for (const auto &ref : manager_->centerBlockList) {
-            if (ref)
-                live.push_back(ref.get());
+    std::vector<Zintar_CenterBlockController*> blocks() const {
+        std::vector<Zintar_CenterBlockController*> live;
+        for (const auto& ref : manager_->centerBlockList) {
+            if (ref) live.push_back(ref.get());
         }
         return live;
     }
     static std::string rung(int index) { return "r" + std::to_string(index); }
-    static int rungOf(const std::string &num) { return num.starts_with("r") ? std::stoi(num.substr(1)) : -1; }
+    static int rungOf(const std::string& num) { return num.starts_with("r") ? std::stoi(num.substr(1)) : -1; }
 
     static std::vector<std::string> errorLines() {
         std::vector<std::string> lines;
-        for (const auto &line : log::recent(256)) {
-            if (line.level == log::Level::Error)
-                lines.push_back(line.text);
+        for (const auto& line : log::recent(256)) {
+            if (line.level == log::Level::Error) lines.push_back(line.text);
         }
         return lines;
     }
 
     testing_support::TempDir assets_;
     std::unique_ptr<Application> app_;
-    Zintar_GameManager *manager_ = nullptr;
+    Zintar_GameManager* manager_ = nullptr;
 };
 
 // The shipped play scene, configuration and templates.
@@ -208,7 +204,7 @@ TEST_F(GameManagerFlowTest, ConfirmingDropsTheOpeningLayoutFromHeightTwenty) {
     ASSERT_GE(layout.size(), 4u);
     ASSERT_LE(layout.size(), 5u);
     std::set<std::pair<int, int>> spots;
-    for (auto *block : layout) {
+    for (auto* block : layout) {
         const int index = rungOf(block->MNUm());
         EXPECT_GE(index, 0);
         EXPECT_LE(index, 2);
@@ -243,7 +239,7 @@ TEST_F(GameManagerFlowTest, AHighTargetDrawsFromTheFourRungsAboveTheLowest) {
     const auto layout = blocks();
     ASSERT_GE(layout.size(), 8u);
     ASSERT_LE(layout.size(), 9u);
-    for (auto *block : layout) {
+    for (auto* block : layout) {
         const int index = rungOf(block->MNUm());
         EXPECT_GE(index, 3);
         EXPECT_LE(index, 6);
@@ -257,7 +253,7 @@ TEST_F(GameManagerFlowTest, EverySixteenthShootBlockIsBlack) {
     confirm();
     std::vector<std::string> numbers;
     for (int shot = 0; shot < 33; ++shot) {
-        Zintar_ShootBlockController *shooter = manager_->ShootBlockCtr();
+        Zintar_ShootBlockController* shooter = manager_->ShootBlockCtr();
         ASSERT_NE(shooter, nullptr);
         numbers.push_back(shooter->object().getComponent<Zintar_CenterBlockController>()->MNUm());
         manager_->ShootBlock();
@@ -270,8 +266,7 @@ TEST_F(GameManagerFlowTest, EverySixteenthShootBlockIsBlack) {
     }
     // Fired blocks join the board under the play area.
     int fired = 0;
-    for (auto *block : blocks())
-        fired += block->object().parent() == find("Center/PlayArea") ? 1 : 0;
+    for (auto* block : blocks()) fired += block->object().parent() == find("Center/PlayArea") ? 1 : 0;
     EXPECT_EQ(fired, static_cast<int>(blocks().size()));
 }
 
@@ -290,15 +285,14 @@ TEST_F(GameManagerFlowTest, SetBlockMergeTrueReArmsTheStayCheck) {
     confirm();
     seconds(1.5f);
     ASSERT_FALSE(blocks().empty());
-    for (auto *block : blocks())
-        block->canCheckStay = false;
+    for (auto* block : blocks()) block->canCheckStay = false;
     manager_->SetBlockMerge(false);
-    for (auto *block : blocks()) {
+    for (auto* block : blocks()) {
         EXPECT_FALSE(block->canMerge);
         EXPECT_FALSE(block->canCheckStay);
     }
     manager_->SetBlockMerge(true);
-    for (auto *block : blocks()) {
+    for (auto* block : blocks()) {
         EXPECT_TRUE(block->canMerge);
         EXPECT_TRUE(block->canCheckStay);
     }
@@ -315,9 +309,9 @@ TEST_F(GameManagerFlowTest, NextLevelClearsBlackTargetAndLowBlocksAndReDropsTheR
     layout[0]->SetMNUm("black");
     layout[1]->SetMNUm("target");
     layout[2]->SetMNUm(rung(1));
-    std::vector<Zintar_CenterBlockController *> survivors(layout.begin() + 3, layout.end());
+    std::vector<Zintar_CenterBlockController*> survivors(layout.begin() + 3, layout.end());
     std::vector<Vec3> before;
-    for (auto *block : survivors) {
+    for (auto* block : survivors) {
         block->SetMNUm(rung(5));
         block->mScale = 5;
         before.push_back(block->transform().position());
@@ -354,7 +348,7 @@ TEST_F(GameManagerFlowTest, AConfigurationTooShortRefusesTheBoard) {
     start(5);
     const auto errors = errorLines();
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                            [](const std::string &e) { return e.find("no board is started") != std::string::npos; }));
+                            [](const std::string& e) { return e.find("no board is started") != std::string::npos; }));
     EXPECT_FALSE(targetPanel().activeSelf());
     EXPECT_EQ(manager_->ShootBlockCtr(), nullptr);
 }
@@ -393,7 +387,7 @@ TEST_F(GameManagerFlowTest, ASavedBoardIsRebuiltWithoutItsTargetBlocks) {
     EXPECT_NEAR(p.y, manager_->GetScale(2) * 0.5f, 1e-3f);
     EXPECT_TRUE(blocks()[0]->canMerge);
     ASSERT_NE(manager_->ShootBlockCtr(), nullptr);
-    Transform &shooter = manager_->ShootBlockCtr()->transform();
+    Transform& shooter = manager_->ShootBlockCtr()->transform();
     EXPECT_NEAR(shooter.position().x, 0.25f, 1e-4f);
     EXPECT_EQ(manager_->ShootBlockCtr()->object().getComponent<Zintar_CenterBlockController>()->MNUm(), rung(1));
     EXPECT_TRUE(manager_->canCreateBaoXiang) << "no chest was saved";

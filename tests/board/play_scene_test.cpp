@@ -119,18 +119,35 @@ protected:
 
 TEST_F(PlaySceneTest, HasEveryObjectTheControllerFinds) {
     const char* paths[] = {
-        "Env/ShootPoint", "Center/PlayArea", "DropPoint", "DaoJuPoint", "CrowPoint", "Env/ChangeLayer/Flag",
-        "Env/ChangeLayer/Flag/flagB", "Env/ChangeLayer/Flag/flagB/Canvas/FlagText", "Env/ChangeLayer/Reward",
-        "EffectPoint/CaiDaiEffectPoint", "Canvas/BG/DaoJu", "Canvas/BG/ScorePanel", "Canvas/BG/GameOverPanel",
-        "Canvas/BG/LianJi/guliziAnima", "Canvas/BG/age", "Canvas/BG/TargetPanel/BG/ConfirmButton",
-        "Canvas/BG/TargetPanel/BG/TargetModel", "Canvas/BG/TargetPanel/BG/NumText", "Env/plane", "Env/holePlane",
-        "GameManager", "Magnetic", "MusicManager",
+        "Env/ShootPoint",
+        "Center/PlayArea",
+        "DropPoint",
+        "DaoJuPoint",
+        "CrowPoint",
+        "Env/ChangeLayer/Flag",
+        "Env/ChangeLayer/Flag/flagB",
+        "Env/ChangeLayer/Flag/flagB/Canvas/FlagText",
+        "Env/ChangeLayer/Reward",
+        "EffectPoint/CaiDaiEffectPoint",
+        "Canvas/BG/DaoJu",
+        "Canvas/BG/ScorePanel",
+        "Canvas/BG/GameOverPanel",
+        "Canvas/BG/LianJi/guliziAnima",
+        "Canvas/BG/age",
+        "Canvas/BG/TargetPanel/BG/ConfirmButton",
+        "Canvas/BG/TargetPanel/BG/TargetModel",
+        "Canvas/BG/TargetPanel/BG/NumText",
+        "Env/plane",
+        "Env/holePlane",
+        "GameManager",
+        "Magnetic",
+        "MusicManager",
     };
     for (const char* path : paths) EXPECT_NE(node(path), nullptr) << path;
 
-    const char* hidden[] = {"Canvas/BG/TargetPanel", "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
-                            "Canvas/BG/RewardPanel", "Canvas/BG/CheckinPanel", "Canvas/BG/NotClickImage",
-                            "Canvas/BG/SkinGuidance", "Canvas/BG/coinPanel", "Env/holePlane"};
+    const char* hidden[] = {"Canvas/BG/TargetPanel",  "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
+                            "Canvas/BG/RewardPanel",  "Canvas/BG/CheckinPanel",   "Canvas/BG/NotClickImage",
+                            "Canvas/BG/SkinGuidance", "Canvas/BG/coinPanel",      "Env/holePlane"};
     for (const char* path : hidden) {
         const json* o = node(path);
         ASSERT_NE(o, nullptr) << path;
@@ -146,9 +163,12 @@ TEST_F(PlaySceneTest, HasEveryObjectTheControllerFinds) {
         const char* object;
         const char* type;
     };
-    const Carrier carriers[] = {{"GameManager", "Zintar_GameManagerModel"}, {"GameManager", "Zintar_GameManager"},
-                                {"GameManager", "Zintar_UserHandle"},      {"GameManager", "Zintar_DataSaveAndLoad"},
-                                {"Magnetic", "Zintar_Magnetic"},            {"MusicManager", "Zintar_MusicManager"}};
+    const Carrier carriers[] = {{"GameManager", "Zintar_GameManagerModel"},
+                                {"GameManager", "Zintar_GameManager"},
+                                {"GameManager", "Zintar_UserHandle"},
+                                {"GameManager", "Zintar_DataSaveAndLoad"},
+                                {"Magnetic", "Zintar_Magnetic"},
+                                {"MusicManager", "Zintar_MusicManager"}};
     for (const auto& c : carriers) EXPECT_NE(component(*node(c.object), c.type), nullptr) << c.object << " " << c.type;
 }
 
@@ -234,11 +254,20 @@ TEST_F(PlaySceneTest, BuildsWithTheEngineComponents) {
 // own and are checked with the blocks).
 TEST_F(PlaySceneTest, EveryTemplateOfTheControllerLoads) {
     const char* paths[] = {
-        "Zintar/DaoJu/Bomb",          "Zintar/DaoJu/Magnet",           "Zintar/DaoJu/Ball",
-        "Zintar/DaoJu/Coin",          "Zintar/DaoJu/BaoXiang",         "Zintar/UI/LianJiTextEffect",
-        "Zintar/Effect/caidai",       "Zintar/Effect/01_baoxiangbaozha", "Zintar/Effect/baoxiangdiaoluo",
-        "Zintar/Effect/07_jizhongjinbi", "Zintar/Effect/14_caiqiucitie", "Zintar/Effect/zhadanbaozha",
-        "Zintar/Effect/youxipanbaozha", "Zintar/Effect/09_hecheng",
+        "Zintar/DaoJu/Bomb",
+        "Zintar/DaoJu/Magnet",
+        "Zintar/DaoJu/Ball",
+        "Zintar/DaoJu/Coin",
+        "Zintar/DaoJu/BaoXiang",
+        "Zintar/UI/LianJiTextEffect",
+        "Zintar/Effect/caidai",
+        "Zintar/Effect/01_baoxiangbaozha",
+        "Zintar/Effect/baoxiangdiaoluo",
+        "Zintar/Effect/07_jizhongjinbi",
+        "Zintar/Effect/14_caiqiucitie",
+        "Zintar/Effect/zhadanbaozha",
+        "Zintar/Effect/youxipanbaozha",
+        "Zintar/Effect/09_hecheng",
     };
     AnimationSystem animation(world_, &resources_);
     Templates templates(world_, resources_, registry_);

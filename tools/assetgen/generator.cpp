@@ -20,8 +20,7 @@ namespace {
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -41,8 +40,7 @@ Result<bool> writeIfChanged(const std::filesystem::path& file, std::span<const s
             fmt::format("cannot make folder '{}': {}", file.parent_path().string(), ec.message()));
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        return Result<bool>::failure(fmt::format("cannot write '{}'", file.string()));
+    if (!out) return Result<bool>::failure(fmt::format("cannot write '{}'", file.string()));
     return Result<bool>::success(true);
 }
 
@@ -52,20 +50,16 @@ Result<GenerateReport> generate(const GenerateOptions& options) {
     std::vector<TextureRecipe> textures;
     if (options.soundsFile) {
         auto text = readFile(*options.soundsFile);
-        if (!text)
-            return R::failure(fmt::format("cannot read '{}'", options.soundsFile->string()));
+        if (!text) return R::failure(fmt::format("cannot read '{}'", options.soundsFile->string()));
         auto list = parseSoundList(*text, options.soundsFile->filename().string());
-        if (!list)
-            return R::failure(list.error());
+        if (!list) return R::failure(list.error());
         sounds = std::move(list).value();
     }
     if (options.texturesFile) {
         auto text = readFile(*options.texturesFile);
-        if (!text)
-            return R::failure(fmt::format("cannot read '{}'", options.texturesFile->string()));
+        if (!text) return R::failure(fmt::format("cannot read '{}'", options.texturesFile->string()));
         auto list = parseTextureList(*text, options.texturesFile->filename().string());
-        if (!list)
-            return R::failure(list.error());
+        if (!list) return R::failure(list.error());
         auto resolved = resolveTextSources(std::move(list).value(), options.texturesFile->parent_path());
         if (!resolved)
             return R::failure(fmt::format("{}: {}", options.texturesFile->filename().string(), resolved.error()));
@@ -76,8 +70,7 @@ Result<GenerateReport> generate(const GenerateOptions& options) {
     auto record = [&](const std::filesystem::path& file,
                       std::span<const std::uint8_t> bytes) -> std::optional<std::string> {
         auto wrote = writeIfChanged(file, bytes);
-        if (!wrote)
-            return wrote.error();
+        if (!wrote) return wrote.error();
         (wrote.value() ? report.written : report.unchanged)++;
         log::info("{} {} ({} bytes)", wrote.value() ? "wrote" : "unchanged", file.string(), bytes.size());
         return std::nullopt;
@@ -86,22 +79,17 @@ Result<GenerateReport> generate(const GenerateOptions& options) {
     for (const auto& recipe : sounds) {
         auto samples = synthesize(recipe, kSampleRate);
         auto bytes = encodeWav(samples, kSampleRate);
-        if (auto problem = record(options.outputDir / (recipe.path + ".wav"), bytes))
-            return R::failure(*problem);
+        if (auto problem = record(options.outputDir / (recipe.path + ".wav"), bytes)) return R::failure(*problem);
     }
     if (!textures.empty()) {
         auto font = Font::load(options.fontFile, options.fontFace);
-        if (!font)
-            return R::failure(font.error());
+        if (!font) return R::failure(font.error());
         for (const auto& recipe : textures) {
             auto image = renderTexture(font.value(), recipe);
-            if (!image)
-                return R::failure(fmt::format("texture '{}': {}", recipe.path, image.error()));
+            if (!image) return R::failure(fmt::format("texture '{}': {}", recipe.path, image.error()));
             auto png = encodePng(image.value());
-            if (png.empty())
-                return R::failure(fmt::format("texture '{}': the PNG cannot be encoded", recipe.path));
-            if (auto problem = record(options.outputDir / (recipe.path + ".png"), png))
-                return R::failure(*problem);
+            if (png.empty()) return R::failure(fmt::format("texture '{}': the PNG cannot be encoded", recipe.path));
+            if (auto problem = record(options.outputDir / (recipe.path + ".png"), png)) return R::failure(*problem);
         }
     }
     return R::success(report);

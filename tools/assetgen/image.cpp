@@ -14,8 +14,7 @@ std::optional<int> hexPair(std::string_view s) {
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                            : -1;
-        if (digit < 0)
-            return std::nullopt;
+        if (digit < 0) return std::nullopt;
         value = value * 16 + digit;
     }
     return value;
@@ -24,13 +23,11 @@ std::optional<int> hexPair(std::string_view s) {
 } // namespace
 
 std::optional<Rgba> parseColor(std::string_view text) {
-    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9))
-        return std::nullopt;
+    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return std::nullopt;
     std::uint8_t channels[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; 1 + 2 * i < text.size(); ++i) {
         auto v = hexPair(text.substr(1 + 2 * i, 2));
-        if (!v)
-            return std::nullopt;
+        if (!v) return std::nullopt;
         channels[i] = static_cast<std::uint8_t>(*v);
     }
     return Rgba{channels[0], channels[1], channels[2], channels[3]};
@@ -48,15 +45,13 @@ Image::Image(int width, int height, Rgba fill)
 }
 
 Rgba Image::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        return {};
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     const auto* p = &bytes_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Image::set(int x, int y, Rgba c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     auto* p = &bytes_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = c.r;
     p[1] = c.g;
@@ -65,14 +60,12 @@ void Image::set(int x, int y, Rgba c) {
 }
 
 void Image::blend(int x, int y, Rgba c, float coverage) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0.0f)
-        return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0.0f) return;
     Rgba d = at(x, y);
     float sa = std::min(coverage, 1.0f) * c.a / 255.0f;
     float da = d.a / 255.0f;
     float oa = sa + da * (1.0f - sa);
-    if (oa <= 0.0f)
-        return;
+    if (oa <= 0.0f) return;
     auto mix = [&](std::uint8_t s, std::uint8_t dst) {
         float v = (s * sa + dst * da * (1.0f - sa)) / oa;
         return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -82,15 +75,13 @@ void Image::blend(int x, int y, Rgba c, float coverage) {
 
 void Image::fill(const PixelRect& rect, Rgba colour) {
     for (int y = std::max(0, rect.y); y < std::min(height_, rect.y + rect.height); ++y)
-        for (int x = std::max(0, rect.x); x < std::min(width_, rect.x + rect.width); ++x)
-            set(x, y, colour);
+        for (int x = std::max(0, rect.x); x < std::min(width_, rect.x + rect.width); ++x) set(x, y, colour);
 }
 
 bool Image::anyOpaque(const PixelRect& rect) const {
     for (int y = std::max(0, rect.y); y < std::min(height_, rect.y + rect.height); ++y)
         for (int x = std::max(0, rect.x); x < std::min(width_, rect.x + rect.width); ++x)
-            if (at(x, y).a != 0)
-                return true;
+            if (at(x, y).a != 0) return true;
     return false;
 }
 

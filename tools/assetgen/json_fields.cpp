@@ -7,8 +7,7 @@
 namespace platform::assetgen {
 
 JsonFields::JsonFields(const nlohmann::json& object, std::string where) : object_(object), where_(std::move(where)) {
-    if (!object_.is_object())
-        error_ = fmt::format("{}: expected an object", where_);
+    if (!object_.is_object()) error_ = fmt::format("{}: expected an object", where_);
 }
 
 bool JsonFields::has(std::string_view key) const {
@@ -16,24 +15,20 @@ bool JsonFields::has(std::string_view key) const {
 }
 
 const nlohmann::json* JsonFields::raw(std::string_view key) const {
-    if (!object_.is_object())
-        return nullptr;
+    if (!object_.is_object()) return nullptr;
     auto it = object_.find(key);
-    if (it == object_.end() || it->is_null())
-        return nullptr;
+    if (it == object_.end() || it->is_null()) return nullptr;
     return &*it;
 }
 
 void JsonFields::fail(std::string_view key, std::string_view message) {
-    if (error_)
-        return;
+    if (error_) return;
     error_ = key.empty() ? fmt::format("{}: {}", where_, message) : fmt::format("{}: '{}' {}", where_, key, message);
 }
 
 std::optional<double> JsonFields::readNumber(std::string_view key, double min, double max, bool integral) {
     const auto* field = raw(key);
-    if (!field)
-        return std::nullopt;
+    if (!field) return std::nullopt;
     if (!field->is_number()) {
         fail(key, "must be a number");
         return std::nullopt;
@@ -55,8 +50,7 @@ double JsonFields::number(std::string_view key, double fallback, double min, dou
 }
 
 double JsonFields::requiredNumber(std::string_view key, double min, double max) {
-    if (!has(key))
-        fail(key, "is missing");
+    if (!has(key)) fail(key, "is missing");
     return readNumber(key, min, max, false).value_or(min);
 }
 
@@ -66,15 +60,13 @@ int JsonFields::integer(std::string_view key, int fallback, int min, int max) {
 }
 
 int JsonFields::requiredInteger(std::string_view key, int min, int max) {
-    if (!has(key))
-        fail(key, "is missing");
+    if (!has(key)) fail(key, "is missing");
     return integer(key, min, min, max);
 }
 
 bool JsonFields::boolean(std::string_view key, bool fallback) {
     const auto* field = raw(key);
-    if (!field)
-        return fallback;
+    if (!field) return fallback;
     if (!field->is_boolean()) {
         fail(key, "must be true or false");
         return fallback;
@@ -84,8 +76,7 @@ bool JsonFields::boolean(std::string_view key, bool fallback) {
 
 std::string JsonFields::string(std::string_view key, std::string fallback) {
     const auto* field = raw(key);
-    if (!field)
-        return fallback;
+    if (!field) return fallback;
     if (!field->is_string()) {
         fail(key, "must be a string");
         return fallback;
@@ -94,11 +85,9 @@ std::string JsonFields::string(std::string_view key, std::string fallback) {
 }
 
 std::string JsonFields::requiredString(std::string_view key) {
-    if (!has(key))
-        fail(key, "is missing");
+    if (!has(key)) fail(key, "is missing");
     auto value = string(key, "");
-    if (has(key) && value.empty())
-        fail(key, "must not be empty");
+    if (has(key) && value.empty()) fail(key, "must not be empty");
     return value;
 }
 

@@ -25,8 +25,7 @@ void append(void* context, void* data, int size) {
 
 std::vector<std::uint8_t> encodePng(const Image& image) {
     std::vector<std::uint8_t> out;
-    if (image.width() <= 0 || image.height() <= 0)
-        return out;
+    if (image.width() <= 0 || image.height() <= 0) return out;
     if (!stbi_write_png_to_func(append, &out, image.width(), image.height(), 4, image.bytes().data(),
                                 image.width() * 4))
         out.clear();

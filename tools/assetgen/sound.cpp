@@ -37,14 +37,10 @@ constexpr std::array kKindNames{
 };
 
 std::optional<Wave> parseWave(std::string_view name) {
-    if (name == "sine")
-        return Wave::Sine;
-    if (name == "square")
-        return Wave::Square;
-    if (name == "triangle")
-        return Wave::Triangle;
-    if (name == "saw")
-        return Wave::Saw;
+    if (name == "sine") return Wave::Sine;
+    if (name == "square") return Wave::Square;
+    if (name == "triangle") return Wave::Triangle;
+    if (name == "saw") return Wave::Saw;
     return std::nullopt;
 }
 
@@ -65,22 +61,17 @@ private:
 
 std::uint32_t hashName(std::string_view name) {
     std::uint32_t h = 2166136261u;
-    for (unsigned char c : name)
-        h = (h ^ c) * 16777619u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
     return h;
 }
 
 double waveAt(Wave wave, double phase) {
     double p = phase - std::floor(phase);
     switch (wave) {
-    case Wave::Sine:
-        return std::sin(kTwoPi * p);
-    case Wave::Square:
-        return p < 0.5 ? 1.0 : -1.0;
-    case Wave::Triangle:
-        return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
-    case Wave::Saw:
-        return 2.0 * p - 1.0;
+    case Wave::Sine: return std::sin(kTwoPi * p);
+    case Wave::Square: return p < 0.5 ? 1.0 : -1.0;
+    case Wave::Triangle: return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
+    case Wave::Saw: return 2.0 * p - 1.0;
     }
     return 0.0;
 }
@@ -94,37 +85,29 @@ double envelopeAt(const Envelope& e, double t, double length) {
         level = 1.0 - (1.0 - e.sustain) * (t - e.attack) / e.decay;
     }
     double left = length - t;
-    if (e.release > 0.0 && left < e.release)
-        level *= std::max(0.0, left / e.release);
+    if (e.release > 0.0 && left < e.release) level *= std::max(0.0, left / e.release);
     return level;
 }
 
 Envelope defaultEnvelope(SoundKind kind) {
     switch (kind) {
-    case SoundKind::Tone:
-        return {0.01, 0.05, 0.8, 0.05};
-    case SoundKind::Arpeggio:
-        return {0.005, 0.04, 0.6, 0.03};
-    case SoundKind::Music:
-        return {0.01, 0.08, 0.5, 0.06};
-    case SoundKind::Click:
-        return {0.0005, 0.0, 1.0, 0.004};
-    default:
-        return {0.003, 0.0, 1.0, 0.02};
+    case SoundKind::Tone: return {0.01, 0.05, 0.8, 0.05};
+    case SoundKind::Arpeggio: return {0.005, 0.04, 0.6, 0.03};
+    case SoundKind::Music: return {0.01, 0.08, 0.5, 0.06};
+    case SoundKind::Click: return {0.0005, 0.0, 1.0, 0.004};
+    default: return {0.003, 0.0, 1.0, 0.02};
     }
 }
 
 std::optional<double> readNote(const nlohmann::json& value) {
     if (value.is_number()) {
         double hz = value.get<double>();
-        if (hz == 0.0 || (hz >= 20.0 && hz <= 20000.0))
-            return hz;
+        if (hz == 0.0 || (hz >= 20.0 && hz <= 20000.0)) return hz;
         return std::nullopt;
     }
     if (value.is_string()) {
         auto text = value.get<std::string>();
-        if (text == "-")
-            return 0.0;
+        if (text == "-") return 0.0;
         return noteFrequency(text);
     }
     return std::nullopt;
@@ -133,8 +116,7 @@ std::optional<double> readNote(const nlohmann::json& value) {
 std::vector<double> readNotes(JsonFields& fields, std::string_view key) {
     std::vector<double> notes;
     const auto* list = fields.raw(key);
-    if (!list)
-        return notes;
+    if (!list) return notes;
     if (!list->is_array() || list->empty() || list->size() > kMaxNotes) {
         fields.fail(key, fmt::format("must be a list of 1 to {} notes", kMaxNotes));
         return notes;
@@ -157,8 +139,7 @@ public:
     double next(double hz) {
         double v = waveAt(wave_, phase_);
         phase_ += hz * step_;
-        if (phase_ >= 1.0)
-            phase_ -= std::floor(phase_);
+        if (phase_ >= 1.0) phase_ -= std::floor(phase_);
         return v;
     }
 
@@ -187,11 +168,9 @@ void addNotes(std::vector<double>& out, const std::vector<double>& notes, double
     std::size_t slotSamples = std::max<std::size_t>(1, sampleCount(slot, sampleRate));
     for (std::size_t n = 0; n < slotCount; ++n) {
         double hz = notes[n % notes.size()];
-        if (hz <= 0.0)
-            continue;
+        if (hz <= 0.0) continue;
         std::size_t begin = n * slotSamples;
-        if (begin >= out.size())
-            break;
+        if (begin >= out.size()) break;
         std::size_t end = n + 1 == slotCount ? out.size() : std::min(out.size(), begin + slotSamples);
         double length = static_cast<double>(end - begin) / sampleRate;
         Oscillator osc(wave, sampleRate);
@@ -206,18 +185,15 @@ void addNotes(std::vector<double>& out, const std::vector<double>& notes, double
 
 std::optional<SoundKind> parseSoundKind(std::string_view name) {
     for (const auto& k : kKindNames)
-        if (k.name == name)
-            return k.kind;
+        if (k.name == name) return k.kind;
     return std::nullopt;
 }
 
 std::optional<double> noteFrequency(std::string_view note) {
-    if (note.size() < 2 || note.size() > 4)
-        return std::nullopt;
+    if (note.size() < 2 || note.size() > 4) return std::nullopt;
     static constexpr std::array<int, 7> kSemitones{9, 11, 0, 2, 4, 5, 7}; // A B C D E F G from C
     char letter = note[0];
-    if (letter < 'A' || letter > 'G')
-        return std::nullopt;
+    if (letter < 'A' || letter > 'G') return std::nullopt;
     int semitone = kSemitones[static_cast<std::size_t>(letter - 'A')];
     std::size_t i = 1;
     if (note[i] == '#') {
@@ -227,8 +203,7 @@ std::optional<double> noteFrequency(std::string_view note) {
         --semitone;
         ++i;
     }
-    if (i + 1 != note.size() || note[i] < '0' || note[i] > '9')
-        return std::nullopt;
+    if (i + 1 != note.size() || note[i] < '0' || note[i] > '9') return std::nullopt;
     int octave = note[i] - '0';
     int fromA4 = (octave - 4) * 12 + semitone - 9;
     return 440.0 * std::pow(2.0, fromA4 / 12.0);
@@ -240,8 +215,7 @@ Result<SoundRecipe> parseSoundRecipe(const nlohmann::json& clip, const std::stri
     r.name = f.requiredString("name");
     r.path = f.requiredString("path");
     if (f.ok()) {
-        if (auto problem = resourcePathProblem(r.path))
-            f.fail("path", *problem);
+        if (auto problem = resourcePathProblem(r.path)) f.fail("path", *problem);
     }
     auto kindName = f.requiredString("kind");
     if (f.ok()) {
@@ -249,8 +223,7 @@ Result<SoundRecipe> parseSoundRecipe(const nlohmann::json& clip, const std::stri
             r.kind = *kind;
         } else {
             std::string known;
-            for (const auto& k : kKindNames)
-                known += (known.empty() ? "" : ", ") + std::string(k.name);
+            for (const auto& k : kKindNames) known += (known.empty() ? "" : ", ") + std::string(k.name);
             f.fail("kind", fmt::format("'{}' is unknown (known: {})", kindName, known));
         }
     }
@@ -270,17 +243,14 @@ Result<SoundRecipe> parseSoundRecipe(const nlohmann::json& clip, const std::stri
     bool sequenced = r.kind == SoundKind::Arpeggio || r.kind == SoundKind::Music;
     if (sequenced) {
         r.notes = readNotes(f, "notes");
-        if (f.ok() && r.notes.empty())
-            f.fail("notes", "is missing");
+        if (f.ok() && r.notes.empty()) f.fail("notes", "is missing");
         r.bass = readNotes(f, "bass");
         double natural = static_cast<double>(r.notes.size()) * r.noteDuration;
         r.duration = f.number("duration", natural, 0.001, kMaxDuration);
-        if (f.ok() && natural > kMaxDuration)
-            f.fail("notes", fmt::format("last longer than {} s", kMaxDuration));
+        if (f.ok() && natural > kMaxDuration) f.fail("notes", fmt::format("last longer than {} s", kMaxDuration));
     } else {
         r.duration = f.requiredNumber("duration", 0.001, kMaxDuration);
-        if (f.has("notes"))
-            f.fail("notes", "only applies to arpeggio and music");
+        if (f.has("notes")) f.fail("notes", "only applies to arpeggio and music");
     }
 
     r.envelope = defaultEnvelope(r.kind);
@@ -290,11 +260,9 @@ Result<SoundRecipe> parseSoundRecipe(const nlohmann::json& clip, const std::stri
         r.envelope.decay = e.number("decay", r.envelope.decay, 0.0, kMaxDuration);
         r.envelope.sustain = e.number("sustain", r.envelope.sustain, 0.0, 1.0);
         r.envelope.release = e.number("release", r.envelope.release, 0.0, kMaxDuration);
-        if (!e.ok())
-            return Result<SoundRecipe>::failure(e.error());
+        if (!e.ok()) return Result<SoundRecipe>::failure(e.error());
     }
-    if (!f.ok())
-        return Result<SoundRecipe>::failure(f.error());
+    if (!f.ok()) return Result<SoundRecipe>::failure(f.error());
     return Result<SoundRecipe>::success(std::move(r));
 }
 
@@ -302,8 +270,7 @@ Result<std::vector<SoundRecipe>> parseSoundList(std::string_view text, std::stri
     using R = Result<std::vector<SoundRecipe>>;
     std::string error;
     auto json = parseJson(text, fileName, error);
-    if (!json)
-        return R::failure(error);
+    if (!json) return R::failure(error);
     if (!json->is_object() || !json->contains("clips") || !(*json)["clips"].is_array())
         return R::failure(fmt::format("{}: expected an object with a \"clips\" list", fileName));
     std::vector<SoundRecipe> recipes;
@@ -314,12 +281,9 @@ Result<std::vector<SoundRecipe>> parseSoundList(std::string_view text, std::stri
         if (clips[i].is_object() && clips[i].contains("name") && clips[i]["name"].is_string())
             where += fmt::format(" (\"{}\")", clips[i]["name"].get<std::string>());
         auto recipe = parseSoundRecipe(clips[i], where);
-        if (!recipe)
-            return R::failure(recipe.error());
-        if (!names.insert(recipe.value().name).second)
-            return R::failure(where + ": the name is used twice");
-        if (!paths.insert(recipe.value().path).second)
-            return R::failure(where + ": the path is used twice");
+        if (!recipe) return R::failure(recipe.error());
+        if (!names.insert(recipe.value().name).second) return R::failure(where + ": the name is used twice");
+        if (!paths.insert(recipe.value().path).second) return R::failure(where + ": the path is used twice");
         recipes.push_back(std::move(recipe).value());
     }
     return R::success(std::move(recipes));
@@ -341,8 +305,7 @@ std::vector<std::int16_t> synthesize(const SoundRecipe& r, int sampleRate) {
 
     switch (r.kind) {
     case SoundKind::Tone:
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = osc.next(r.frequency);
+        for (std::size_t i = 0; i < count; ++i) out[i] = osc.next(r.frequency);
         break;
     case SoundKind::Sweep: {
         double end = r.endFrequency > 0.0 ? r.endFrequency : r.frequency * 0.5;
@@ -369,8 +332,7 @@ std::vector<std::int16_t> synthesize(const SoundRecipe& r, int sampleRate) {
         break;
     case SoundKind::Noise: {
         // The frequency is the low-pass cutoff: high for hiss, low for thuds.
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = filter.next(noise.next(), r.frequency, sampleRate);
+        for (std::size_t i = 0; i < count; ++i) out[i] = filter.next(noise.next(), r.frequency, sampleRate);
         break;
     }
     case SoundKind::Chime: {
@@ -383,8 +345,7 @@ std::vector<std::int16_t> synthesize(const SoundRecipe& r, int sampleRate) {
             double v = 0.0;
             for (std::size_t p = 0; p < kRatio.size(); ++p) {
                 double hz = r.frequency * kRatio[p];
-                if (hz >= sr * 0.45)
-                    continue;
+                if (hz >= sr * 0.45) continue;
                 v += kGain[p] * std::sin(kTwoPi * phase[p]) * std::exp(-t * (1.0 + p) * 4.0 / length);
                 phase[p] += hz / sr;
                 phase[p] -= std::floor(phase[p]);
@@ -436,8 +397,7 @@ std::vector<std::int16_t> synthesize(const SoundRecipe& r, int sampleRate) {
     bool perNote = r.kind == SoundKind::Arpeggio || r.kind == SoundKind::Music;
     double peak = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!perNote)
-            out[i] *= envelopeAt(r.envelope, static_cast<double>(i) / sr, length);
+        if (!perNote) out[i] *= envelopeAt(r.envelope, static_cast<double>(i) / sr, length);
         peak = std::max(peak, std::abs(out[i]));
     }
     double gain = peak > 0.0 ? r.volume / peak : 0.0;

@@ -17,10 +17,8 @@ struct Font::State {
     FT_Face face = nullptr;
     int currentSize = 0;
     ~State() {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
     }
 };
 
@@ -40,8 +38,7 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
         bool valid = true;
         for (int k = 1; k <= extra; ++k) {
             auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80)
-                valid = false;
+            if ((next & 0xC0) != 0x80) valid = false;
             cp = (cp << 6) | (next & 0x3F);
         }
         out.push_back(valid ? cp : U'\uFFFD');
@@ -64,8 +61,7 @@ std::vector<std::vector<char32_t>> splitLines(std::string_view text) {
 
 long kerning(FT_Face face, FT_UInt previous, FT_UInt glyph) {
     FT_Vector kern{0, 0};
-    if (previous && glyph && FT_HAS_KERNING(face))
-        FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern);
+    if (previous && glyph && FT_HAS_KERNING(face)) FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern);
     return kern.x;
 }
 
@@ -76,8 +72,7 @@ int lineWidth(FT_Face face, const std::vector<char32_t>& line) {
     for (char32_t cp : line) {
         FT_UInt glyph = FT_Get_Char_Index(face, cp);
         pen += kerning(face, previous, glyph);
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0)
-            pen += face->glyph->advance.x;
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0) pen += face->glyph->advance.x;
         previous = glyph;
     }
     return static_cast<int>((pen + 63) >> 6);
@@ -92,8 +87,7 @@ struct Mask {
         return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : value[static_cast<std::size_t>(y) * width + x];
     }
     void raise(int x, int y, float v) {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
         auto& slot = value[static_cast<std::size_t>(y) * width + x];
         slot = std::max(slot, v);
     }
@@ -108,8 +102,7 @@ Mask dilate(const Mask& mask, int radius) {
             for (int dy = -radius; dy <= radius && best < 1.0f; ++dy) {
                 for (int dx = -radius; dx <= radius; ++dx) {
                     float reach = std::clamp(radius + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
-                    if (reach > 0.0f)
-                        best = std::max(best, mask.at(x + dx, y + dy) * reach);
+                    if (reach > 0.0f) best = std::max(best, mask.at(x + dx, y + dy) * reach);
                 }
             }
             out.value[static_cast<std::size_t>(y) * mask.width + x] = best;
@@ -127,8 +120,7 @@ Font& Font::operator=(Font&&) noexcept = default;
 
 Result<Font> Font::load(const std::filesystem::path& file, int faceIndex) {
     auto state = std::make_unique<State>();
-    if (FT_Init_FreeType(&state->library) != 0)
-        return Result<Font>::failure("the font library cannot start");
+    if (FT_Init_FreeType(&state->library) != 0) return Result<Font>::failure("the font library cannot start");
     if (FT_New_Face(state->library, file.c_str(), faceIndex, &state->face) != 0)
         return Result<Font>::failure(fmt::format("font '{}' (face {}) cannot be read", file.string(), faceIndex));
     return Result<Font>::success(Font(std::move(state)));
@@ -177,12 +169,10 @@ int Font::draw(Image& image, std::string_view text, const PixelRect& box, const 
         FT_UInt previous = 0;
         for (char32_t cp : lines[li]) {
             FT_UInt glyph = FT_Get_Char_Index(face, cp);
-            if (glyph == 0)
-                log::warn("the font has no glyph for U+{:04X}", static_cast<unsigned>(cp));
+            if (glyph == 0) log::warn("the font has no glyph for U+{:04X}", static_cast<unsigned>(cp));
             pen += kerning(face, previous, glyph);
             previous = glyph;
-            if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0)
-                continue;
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot slot = face->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             int originX = static_cast<int>(pen >> 6) + slot->bitmap_left;
@@ -204,11 +194,9 @@ int Font::draw(Image& image, std::string_view text, const PixelRect& box, const 
 
     auto paint = [&](const Mask& m, Rgba colour) {
         for (int y = 0; y < m.height; ++y)
-            for (int x = 0; x < m.width; ++x)
-                image.blend(box.x + x, box.y + y, colour, m.at(x, y));
+            for (int x = 0; x < m.width; ++x) image.blend(box.x + x, box.y + y, colour, m.at(x, y));
     };
-    if (style.outlineWidth > 0)
-        paint(dilate(mask, style.outlineWidth), style.outlineColor);
+    if (style.outlineWidth > 0) paint(dilate(mask, style.outlineWidth), style.outlineColor);
     paint(mask, style.color);
     return size;
 }
@@ -233,8 +221,7 @@ Result<Image> renderAtlas(Font& font, const AtlasLayout& layout, const std::vect
     if (texts.size() > cells)
         return Result<Image>::failure(fmt::format("{} texts do not fit {} cells", texts.size(), cells));
     Image image(layout.columns * layout.cellWidth, layout.rows * layout.cellHeight);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        font.draw(image, texts[i], cellRect(layout, int(i)), style);
+    for (std::size_t i = 0; i < texts.size(); ++i) font.draw(image, texts[i], cellRect(layout, int(i)), style);
     return Result<Image>::success(std::move(image));
 }
 

@@ -21,14 +21,12 @@ constexpr std::string_view kPagePlaceholder = "{page}";
 Result<std::vector<std::string>> readTextList(const std::filesystem::path& file, const std::string& key) {
     using R = Result<std::vector<std::string>>;
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return R::failure(fmt::format("cannot read '{}'", file.filename().string()));
+    if (!in) return R::failure(fmt::format("cannot read '{}'", file.filename().string()));
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
     auto json = parseJson(text.str(), file.filename().string(), error);
-    if (!json)
-        return R::failure(error);
+    if (!json) return R::failure(error);
     if (!json->is_object() || !json->contains(key) || !(*json)[key].is_array())
         return R::failure(fmt::format("{}: expected a \"{}\" list", file.filename().string(), key));
     std::vector<std::string> texts;
@@ -48,14 +46,11 @@ std::string pagePath(const std::string& path, int page) {
 }
 
 Rgba readColor(JsonFields& f, std::string_view key, Rgba fallback) {
-    if (!f.has(key))
-        return fallback;
+    if (!f.has(key)) return fallback;
     auto text = f.string(key, "");
-    if (!f.ok())
-        return fallback;
+    if (!f.ok()) return fallback;
     auto colour = parseColor(text);
-    if (!colour)
-        f.fail(key, fmt::format("'{}' is not a colour (#RRGGBB or #RRGGBBAA)", text));
+    if (!colour) f.fail(key, fmt::format("'{}' is not a colour (#RRGGBB or #RRGGBBAA)", text));
     return colour.value_or(fallback);
 }
 
@@ -66,8 +61,7 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
     TextureRecipe r;
     r.path = f.requiredString("path");
     if (f.ok()) {
-        if (auto problem = resourcePathProblem(r.path))
-            f.fail("path", *problem);
+        if (auto problem = resourcePathProblem(r.path)) f.fail("path", *problem);
     }
     auto kind = f.requiredString("kind");
     if (f.ok()) {
@@ -89,8 +83,7 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         JsonFields o(*outline, where + " outline");
         r.style.outlineWidth = o.integer("width", 2, 0, 64);
         r.style.outlineColor = readColor(o, "color", r.style.outlineColor);
-        if (!o.ok())
-            return Result<TextureRecipe>::failure(o.error());
+        if (!o.ok()) return Result<TextureRecipe>::failure(o.error());
     }
 
     if (f.ok() && r.kind == TextureKind::Text) {
@@ -110,8 +103,7 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         if (f.ok() && r.pages > 0 && r.path.find(kPagePlaceholder) == std::string::npos)
             f.fail("path", fmt::format("must hold \"{}\" for an atlas series", kPagePlaceholder));
         if (f.has("ladderFile")) {
-            if (f.has("texts") || f.has("ladder"))
-                f.fail("ladderFile", "takes the place of 'texts' and 'ladder'");
+            if (f.has("texts") || f.has("ladder")) f.fail("ladderFile", "takes the place of 'texts' and 'ladder'");
             r.ladderFile = f.requiredString("ladderFile");
             r.ladderKey = f.string("ladderKey", "scoreData");
         } else if (f.has("texts") == f.has("ladder")) {
@@ -133,8 +125,7 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         if (f.ok() && static_cast<int>(r.texts.size()) > capacity)
             f.fail("", fmt::format("{} texts do not fit {} cells", r.texts.size(), capacity));
     }
-    if (!f.ok())
-        return Result<TextureRecipe>::failure(f.error());
+    if (!f.ok()) return Result<TextureRecipe>::failure(f.error());
     return Result<TextureRecipe>::success(std::move(r));
 }
 
@@ -142,8 +133,7 @@ Result<std::vector<TextureRecipe>> parseTextureList(std::string_view text, std::
     using R = Result<std::vector<TextureRecipe>>;
     std::string error;
     auto json = parseJson(text, fileName, error);
-    if (!json)
-        return R::failure(error);
+    if (!json) return R::failure(error);
     if (!json->is_object() || !json->contains("textures") || !(*json)["textures"].is_array())
         return R::failure(fmt::format("{}: expected an object with a \"textures\" list", fileName));
     std::vector<TextureRecipe> recipes;
@@ -154,10 +144,8 @@ Result<std::vector<TextureRecipe>> parseTextureList(std::string_view text, std::
         if (entries[i].is_object() && entries[i].contains("path") && entries[i]["path"].is_string())
             where += fmt::format(" (\"{}\")", entries[i]["path"].get<std::string>());
         auto recipe = parseTextureRecipe(entries[i], where);
-        if (!recipe)
-            return R::failure(recipe.error());
-        if (!paths.insert(recipe.value().path).second)
-            return R::failure(where + ": the path is used twice");
+        if (!recipe) return R::failure(recipe.error());
+        if (!paths.insert(recipe.value().path).second) return R::failure(where + ": the path is used twice");
         recipes.push_back(std::move(recipe).value());
     }
     return R::success(std::move(recipes));
@@ -169,8 +157,7 @@ Result<std::vector<TextureRecipe>> resolveTextSources(std::vector<TextureRecipe>
     std::vector<TextureRecipe> out;
     std::set<std::string> paths;
     for (const auto& r : recipes)
-        if (r.pages == 0)
-            paths.insert(r.path);
+        if (r.pages == 0) paths.insert(r.path);
     for (auto& r : recipes) {
         if (r.kind != TextureKind::Atlas) {
             out.push_back(std::move(r));
@@ -178,16 +165,15 @@ Result<std::vector<TextureRecipe>> resolveTextSources(std::vector<TextureRecipe>
         }
         if (!r.ladderFile.empty()) {
             auto texts = readTextList(baseDir / r.ladderFile, r.ladderKey);
-            if (!texts)
-                return R::failure(fmt::format("texture '{}': {}", r.path, texts.error()));
+            if (!texts) return R::failure(fmt::format("texture '{}': {}", r.path, texts.error()));
             r.texts = std::move(texts).value();
             r.ladderFile.clear();
         }
         const std::size_t cells = static_cast<std::size_t>(r.layout.columns * r.layout.rows);
         const std::size_t pages = static_cast<std::size_t>(std::max(1, r.pages));
         if (r.texts.size() > cells * pages)
-            return R::failure(fmt::format("texture '{}': {} texts do not fit {} cells", r.path, r.texts.size(),
-                                          cells * pages));
+            return R::failure(
+                fmt::format("texture '{}': {} texts do not fit {} cells", r.path, r.texts.size(), cells * pages));
         if (r.pages == 0) {
             out.push_back(std::move(r));
             continue;
@@ -215,8 +201,7 @@ Result<Image> renderTexture(Font& font, const TextureRecipe& r) {
         return Result<Image>::success(std::move(image));
     }
     auto atlas = renderAtlas(font, r.layout, r.texts, r.style);
-    if (!atlas || r.background.a == 0)
-        return atlas;
+    if (!atlas || r.background.a == 0) return atlas;
     // Lay the glyphs over the background colour.
     Image image(atlas.value().width(), atlas.value().height(), r.background);
     for (int y = 0; y < image.height(); ++y)

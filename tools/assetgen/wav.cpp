@@ -7,8 +7,7 @@ namespace platform::assetgen {
 namespace {
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
@@ -39,8 +38,7 @@ std::vector<std::uint8_t> encodeWav(std::span<const std::int16_t> samples, int s
     put16(out, kBits);
     putTag(out, "data");
     put32(out, dataBytes);
-    for (auto s : samples)
-        put16(out, static_cast<std::uint16_t>(s));
+    for (auto s : samples) put16(out, static_cast<std::uint16_t>(s));
     return out;
 }
 

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/app/application.hpp"
 #include "board/board_components.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_system.hpp"
+#include "platform/app/application.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -17,16 +17,18 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/render_commands.hpp"
 #include "platform/render/render_components.hpp"
+#include "platform/storage/default_store_path.hpp"
 #include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "windowed_runner.hpp"
-#include "platform/storage/default_store_path.hpp"
 
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
-void onSignal(int) { stopSignal = 1; }
+void onSignal(int) {
+    stopSignal = 1;
+}
 
 // Stops the headless loop at the end of the frame when the user presses Ctrl-C.
 class SignalWatch final : public platform::EngineSystem {
@@ -70,8 +72,8 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", options.language, "Language of the texts")->check(CLI::IsMember({"zh", "en"}));
     cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
     double seconds = 0;
-    auto* secondsOption = cli.add_option("--seconds", seconds, "Run this many seconds, then exit 0")
-                              ->check(CLI::NonNegativeNumber);
+    auto* secondsOption =
+        cli.add_option("--seconds", seconds, "Run this many seconds, then exit 0")->check(CLI::NonNegativeNumber);
     std::string script;
     auto* scriptOption = cli.add_option("--script", script, "Driver script, one command a line ('-': standard input)");
     CLI11_PARSE(cli, argc, argv);
@@ -82,7 +84,8 @@ int main(int argc, char** argv) {
     if (*scriptOption) options.script = script;
 
     std::filesystem::path logDir = options.dataDir.value_or(platform::defaultDataDir());
-    platform::log::configure({.toStderr = true, .file = options.fresh ? std::nullopt : std::optional(logDir / "zintar.log")});
+    platform::log::configure(
+        {.toStderr = true, .file = options.fresh ? std::nullopt : std::optional(logDir / "zintar.log")});
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -101,8 +104,9 @@ int main(int argc, char** argv) {
     app.addSystem(std::make_unique<platform::PhysicsWorld>(app.world()));
     bool windowed = zintar::installRenderer(app, !options.headless);
     app.addSystem(std::make_unique<platform::AnimationSystem>(app.world(), &app.resources()));
-    app.addSystem(std::make_unique<platform::AudioSystem>(
-        app.world(), &app.resources(), options.headless ? platform::AudioOutput::Silent : platform::AudioOutput::Device));
+    app.addSystem(std::make_unique<platform::AudioSystem>(app.world(), &app.resources(),
+                                                          options.headless ? platform::AudioOutput::Silent
+                                                                           : platform::AudioOutput::Device));
     if (!app.start()) {
         platform::log::error("the game cannot start: scene '{}' did not load", options.scene);
         return 1;

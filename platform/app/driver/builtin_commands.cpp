@@ -111,7 +111,9 @@ json logCommand(DriverCall& call) {
     return {{"lines", lines}};
 }
 
-json quitCommand(DriverCall& call) { return frameAnswer(call.app()); }
+json quitCommand(DriverCall& call) {
+    return frameAnswer(call.app());
+}
 
 } // namespace
 

@@ -56,7 +56,9 @@ double DriverCall::numberWord(std::size_t index, std::string_view what) const {
 
 ScriptDriver::ScriptDriver(Application& app) : app_(app) {}
 
-void ScriptDriver::add(std::string name, DriverCommand command) { commands_[std::move(name)] = std::move(command); }
+void ScriptDriver::add(std::string name, DriverCommand command) {
+    commands_[std::move(name)] = std::move(command);
+}
 
 nlohmann::json ScriptDriver::execute(std::string_view line) {
     DriverCall call(app_, line);

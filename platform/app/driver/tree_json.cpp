@@ -5,7 +5,9 @@
 namespace platform {
 namespace {
 
-nlohmann::json triple(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json triple(Vec3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 } // namespace
 

@@ -16,14 +16,28 @@ constexpr float kLocalPoseTolerance = 1e-5f;
 
 int liveSimulations = 0;
 
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat toQuat(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.normalized(); }
-btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat toQuat(const btQuaternion& q) {
+    return Quat{q.x(), q.y(), q.z(), q.w()}.normalized();
+}
+btTransform toBt(Vec3 p, Quat q) {
+    return btTransform(toBt(q), toBt(p));
+}
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 Record* recordOf(const btCollisionObject* object) {
     return object ? static_cast<Record*>(object->getUserPointer()) : nullptr;
@@ -52,7 +66,9 @@ std::uintptr_t chainOf(const SceneObject& object) {
     return chain;
 }
 
-float nonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+float nonNegative(float v) {
+    return std::isfinite(v) && v > 0.0f ? v : 0.0f;
+}
 
 btVector3 linearFactorOf(Constraints c) {
     auto free = [c](Constraints axis) { return hasAny(c, axis) ? 0.0f : 1.0f; };
@@ -458,8 +474,8 @@ void Simulation::applyBodySettings(BodyRecord& b) {
         b.kinematic = true;
         b.constraints = Constraints::None;
     }
-    int flags = b.body->getCollisionFlags() &
-                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (!b.dynamic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.body->setCollisionFlags(flags);
@@ -541,7 +557,7 @@ void Simulation::rebuildBody(BodyRecord& b) {
 
 void Simulation::rebuildTrigger(ColliderRecord& c) {
     c.rebuild = false;
-    if (!c.shape) return;  // out of the world while degenerate
+    if (!c.shape) return; // out of the world while degenerate
     if (!c.ghost) {
         c.ghost = std::make_unique<btGhostObject>();
         c.ghost->setUserPointer(static_cast<Record*>(&c));
@@ -845,7 +861,7 @@ std::vector<Simulation::ContactEvent> Simulation::collectContacts() {
         ColliderRecord* c1 = colliderAt(*b1, point.m_index1);
         if (!c0 || !c1) continue;
         ContactEvent e;
-        Vec3 normal = toVec(point.m_normalWorldOnB);  // from body 1 towards body 0
+        Vec3 normal = toVec(point.m_normalWorldOnB); // from body 1 towards body 0
         Vec3 relative = toVec(b0->body->getLinearVelocity() - b1->body->getLinearVelocity());
         if (b0->id < b1->id) {
             e.a = b0, e.b = b1, e.colliderA = c0, e.colliderB = c1;
@@ -916,8 +932,8 @@ std::vector<Simulation::TriggerEvent> Simulation::collectTriggers() {
     auto carrierOf = [](const ColliderRecord& c) { return c.owner ? c.owner->object : c.object; };
     for (const auto& p : now) {
         bool was = std::binary_search(inside.begin(), inside.end(), p, byKey);
-        events.push_back({p.trigger, p.other, carrierOf(*p.other),
-                          was ? TriggerEvent::Phase::Stay : TriggerEvent::Phase::Enter});
+        events.push_back(
+            {p.trigger, p.other, carrierOf(*p.other), was ? TriggerEvent::Phase::Stay : TriggerEvent::Phase::Enter});
     }
     for (const auto& p : inside) {
         if (std::binary_search(now.begin(), now.end(), p, byKey)) continue;
@@ -1047,9 +1063,9 @@ bool Simulation::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::ui
             m_closestHitFraction = result.m_hitFraction;
             m_collisionObject = result.m_collisionObject;
             best = c;
-            normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                        : result.m_collisionObject->getWorldTransform().getBasis() *
-                                              result.m_hitNormalLocal;
+            normal = normalInWorldSpace
+                         ? result.m_hitNormalLocal
+                         : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
             return result.m_hitFraction;
         }
     } callback;

@@ -63,8 +63,8 @@ struct BodyRecord final : Record {
 
     bool dynamic() const { return component && !kinematic; }
 
-    RigidBody* component = nullptr;  // nullptr for a stand-in
-    SceneObject* object = nullptr;   // its pose is the body's frame; it receives the contacts
+    RigidBody* component = nullptr; // nullptr for a stand-in
+    SceneObject* object = nullptr;  // its pose is the body's frame; it receives the contacts
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderRecord*> colliders;   // solid colliders that make up the body
@@ -90,14 +90,14 @@ struct ColliderRecord final : Record {
     SceneObject* object = nullptr;
     // Solid: the body it is part of (a RigidBody's or its object's stand-in). Trigger: the body it rides on, if any.
     BodyRecord* owner = nullptr;
-    std::unique_ptr<btCollisionShape> shape;  // nullptr while degenerate
+    std::unique_ptr<btCollisionShape> shape; // nullptr while degenerate
     ShapeSize size;
     bool measured = false;
     // Pose relative to the owner's frame (solid colliders).
     Vec3 localPosition{};
     Quat localRotation{};
     int childIndex = -1;
-    std::unique_ptr<btGhostObject> ghost;  // triggers
+    std::unique_ptr<btGhostObject> ghost; // triggers
     bool trigger = false;
     int layer = 0;
     float friction = 0.4f;
@@ -190,8 +190,8 @@ struct Simulation {
         ColliderRecord* colliderA = nullptr;
         ColliderRecord* colliderB = nullptr;
         Vec3 point;
-        Vec3 normal;            // from b towards a
-        Vec3 relativeVelocity;  // a's minus b's
+        Vec3 normal;           // from b towards a
+        Vec3 relativeVelocity; // a's minus b's
         float separation = 0;
         bool begin = false;
     };
@@ -199,7 +199,7 @@ struct Simulation {
         enum class Phase { Enter, Stay, Leave };
         ColliderRecord* trigger = nullptr;
         ColliderRecord* other = nullptr;
-        SceneObject* carrier = nullptr;  // the other side's body object (its own object without a body)
+        SceneObject* carrier = nullptr; // the other side's body object (its own object without a body)
         Phase phase = Phase::Enter;
     };
 

@@ -63,7 +63,7 @@ TEST(SystemLateTest, ASystemMadeAfterTheSceneTakesTheShownComponents) {
         EXPECT_FLOAT_EQ(line.textureOffset().x, 0.25f);
     }
     EXPECT_EQ(AnimationSystem::of(world), nullptr);
-    shown.setActive(false);  // leaving a system that is gone is harmless
+    shown.setActive(false); // leaving a system that is gone is harmless
     shown.setActive(true);
 }
 

@@ -115,7 +115,7 @@ TEST_F(AnimatorTest, PlayAppliesTheFirstPoseAndRestartsTheCurrentState) {
     animator.addState("appear", clipFrom(kAppear));
     block.transform().setLocalScale({5, 5, 5});
     animator.play("appear");
-    expectNear(block.transform().localScale(), {0, 0, 0});  // no frame at the old scale
+    expectNear(block.transform().localScale(), {0, 0, 0}); // no frame at the old scale
     frame(0.3f);
     expectNear(block.transform().localScale(), {1.2f, 1.2f, 1.2f});
     animator.play("appear");
@@ -131,7 +131,7 @@ TEST_F(AnimatorTest, SwitchingStatesStartsTheNewOneAndLeavesOtherPropertiesAlone
     animator.play("appear");
     EXPECT_EQ(animator.currentState(), "appear");
     frame(0.5f);
-    expectNear(block.transform().localPosition(), {5, 0, 0});  // the last pose of the slide stays
+    expectNear(block.transform().localPosition(), {5, 0, 0}); // the last pose of the slide stays
     expectNear(block.transform().localScale(), {1, 1, 1});
 
     log::clearRecent();

@@ -20,7 +20,7 @@ struct LineTest : anim_test::AnimWorld {
 TEST_F(LineTest, TextureOffsetScrollsBySpeedAndWraps) {
     line.setScrollSpeed({0.5f, -0.25f});
     struct Case {
-        float after;  // total seconds
+        float after; // total seconds
         Vec2 offset;
     };
     float elapsed = 0.0f;

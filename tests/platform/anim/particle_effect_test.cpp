@@ -34,7 +34,7 @@ TEST_F(ParticleTest, StopCallbackFiresOnceWhenTheLastParticleOfABurstIsGone) {
         float duration;
         int count;
         float lifetime;
-        std::size_t atPlay;  // particles out at once
+        std::size_t atPlay; // particles out at once
     };
     for (Case c : {Case{1.0f, 4, 0.5f, 0}, Case{0.0f, 5, 0.5f, 5}, Case{0.5f, 1, 1.0f, 0}}) {
         SCOPED_TRACE(testing::Message() << c.duration << "s " << c.count << " x " << c.lifetime << "s");
@@ -95,7 +95,7 @@ TEST_F(ParticleTest, ParticlesFollowDirectionSpeedFadeAndSize) {
     c.playOnAwake = false;
     auto& effect = make(c);
     effect.transform().setLocalPosition({1, 1, 0});
-    effect.transform().setLocalEulerAngles({0, 0, 90});  // up turns to -X
+    effect.transform().setLocalEulerAngles({0, 0, 90}); // up turns to -X
     effect.play();
     frame(0.25f);
     ASSERT_EQ(effect.particles().size(), 3u);

@@ -90,9 +90,8 @@ TEST_F(DriverTest, StoreCommandsKeepOneValuePerType) {
 }
 
 TEST_F(DriverTest, ErrorsAnswerNotOkAndEndWithExitCodeTwo) {
-    const char* bad[] = {"dance",          "frames",        "frames -1",        "frames x",
-                         "wait soon",      "tree No/Such",  "store get K bool", "store set K int 1.5",
-                         "store frobnicate", "log many"};
+    const char* bad[] = {"dance",        "frames",           "frames -1",           "frames x",         "wait soon",
+                         "tree No/Such", "store get K bool", "store set K int 1.5", "store frobnicate", "log many"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         int code = 0;

@@ -45,16 +45,18 @@ TEST(FrameLoop, PhasesRunInTheirOrder) {
     };
     object.startRoutine(routine());
     float tweened = 0;
-    app.tweens().to([&] { return tweened; }, [&](float v) {
-        tweened = v;
-        journal.push_back("tween");
-    }, 1.0f, 10.0f);
+    app.tweens().to([&] { return tweened; },
+                    [&](float v) {
+                        tweened = v;
+                        journal.push_back("tween");
+                    },
+                    1.0f, 10.0f);
 
     // A frame of exactly one physics step, then the object is destroyed at its end.
     app.frame(0.02f);
     object.destroy();
-    EXPECT_EQ(journal, (Journal{"start", "input", "physics", "simulate", "frame", "routine", "tween", "animate",
-                                "late", "render"}));
+    EXPECT_EQ(journal, (Journal{"start", "input", "physics", "simulate", "frame", "routine", "tween", "animate", "late",
+                                "render"}));
     journal.clear();
     app.frame(0.0f);
     // An object waiting for its destruction does no more work.

@@ -32,21 +32,18 @@ WavShape shape(int rate, int frames, int channels, int bits, std::uint16_t forma
 
 TEST(AudioClipInfo, WavLengthComesFromItsFrames) {
     WavShape withList = shape(8000, 800, 1, 16);
-    withList.extraChunk = "LISTodd";  // odd payload: the next chunk starts after a pad byte
+    withList.extraChunk = "LISTodd"; // odd payload: the next chunk starts after a pad byte
     WavShape cutOff = shape(8000, 800, 1, 16);
-    cutOff.claimedDataBytes = 0x7FFFFFFF;  // streamed files claim more than they hold
+    cutOff.claimedDataBytes = 0x7FFFFFFF; // streamed files claim more than they hold
     struct Case {
         const char* name;
         WavShape shape;
         double seconds;
         int channels;
     } cases[] = {
-        {"mono 16-bit", shape(8000, 4000, 1, 16), 0.5, 1},
-        {"stereo 16-bit", shape(44100, 22050, 2, 16), 0.5, 2},
-        {"8-bit", shape(11025, 11025, 1, 8), 1.0, 1},
-        {"float", shape(48000, 12000, 2, 32, 3), 0.25, 2},
-        {"chunk before data", withList, 0.1, 1},
-        {"data size past the end", cutOff, 0.1, 1},
+        {"mono 16-bit", shape(8000, 4000, 1, 16), 0.5, 1}, {"stereo 16-bit", shape(44100, 22050, 2, 16), 0.5, 2},
+        {"8-bit", shape(11025, 11025, 1, 8), 1.0, 1},      {"float", shape(48000, 12000, 2, 32, 3), 0.25, 2},
+        {"chunk before data", withList, 0.1, 1},           {"data size past the end", cutOff, 0.1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +59,7 @@ TEST(AudioClipInfo, MalformedWavIsRefusedWithAReason) {
     std::string good = makeWav(8000, 100);
     std::string notWave = good;
     notWave.replace(8, 4, "AVI ");
-    std::string noData = good.substr(0, 36);  // RIFF header and fmt only
+    std::string noData = good.substr(0, 36); // RIFF header and fmt only
     std::string dataFirst = good.substr(0, 12) + good.substr(36);
     struct Case {
         const char* name;

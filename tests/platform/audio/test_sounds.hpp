@@ -25,8 +25,8 @@ struct WavShape {
     int channels = 1;
     int bits = 16;
     std::uint16_t format = 1;
-    std::string extraChunk;           // put between "fmt " and "data" (id + payload, unpadded)
-    std::int64_t claimedDataBytes = -1;  // what the data chunk says it holds, -1 for the truth
+    std::string extraChunk;             // put between "fmt " and "data" (id + payload, unpadded)
+    std::int64_t claimedDataBytes = -1; // what the data chunk says it holds, -1 for the truth
 };
 
 // A RIFF/WAVE file of silence in the given shape.

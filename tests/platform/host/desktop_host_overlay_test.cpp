@@ -26,8 +26,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char *kWatched = R"({"code":2200,"flag":1,"action_id":-1})";
-constexpr const char *kClosed = R"({"code":2200,"flag":0,"action_id":-1})";
+constexpr const char* kWatched = R"({"code":2200,"flag":1,"action_id":-1})";
+constexpr const char* kClosed = R"({"code":2200,"flag":0,"action_id":-1})";
 
 // Which of the two systems takes the frame's input first; the game's own order puts the bridge first.
 enum class Order { BridgeFirst, UiFirst };
@@ -37,30 +37,29 @@ struct OverlayWorld {
     World world;
     HostBridge bridge{world, std::make_unique<DesktopHost>()};
     UiSystem ui{world};
-    DesktopHost &host = static_cast<DesktopHost &>(bridge.host());
-    DesktopHostOverlay *overlay = installDesktopHostOverlay(world);
-    Inbox &inbox = world.createObject(kReceiverObjectName).addComponent<Inbox>();
+    DesktopHost& host = static_cast<DesktopHost&>(bridge.host());
+    DesktopHostOverlay* overlay = installDesktopHostOverlay(world);
+    Inbox& inbox = world.createObject(kReceiverObjectName).addComponent<Inbox>();
     Order order = Order::BridgeFirst;
     int playClicks = 0;
 
     OverlayWorld() {
-        SceneObject &game = world.createObject("Game");
+        SceneObject& game = world.createObject("Game");
         game.addComponent<Canvas>();
-        SceneObject &play = world.createObject("Play", &game);
+        SceneObject& play = world.createObject("Play", &game);
         play.addComponent<RectLayout>().setSizeDelta({200, 100});
         play.addComponent<Image>();
         play.addComponent<Button>().onClick.add([this] { ++playClicks; });
     }
 
-    SceneObject &part(const std::string &path) {
-        SceneObject *object = world.find(std::string(kDesktopHostOverlayName) + "/" + path);
-        if (!object)
-            throw std::runtime_error("no overlay part " + path);
+    SceneObject& part(const std::string& path) {
+        SceneObject* object = world.find(std::string(kDesktopHostOverlayName) + "/" + path);
+        if (!object) throw std::runtime_error("no overlay part " + path);
         return *object;
     }
-    bool shown(const std::string &path) { return part(path).activeInHierarchy(); }
-    std::string text(const std::string &path) { return part(path).getComponent<Text>()->text(); }
-    Vec2 centreOf(const std::string &path) { return part(path).getComponent<RectLayout>()->screenCenter(); }
+    bool shown(const std::string& path) { return part(path).activeInHierarchy(); }
+    std::string text(const std::string& path) { return part(path).getComponent<Text>()->text(); }
+    Vec2 centreOf(const std::string& path) { return part(path).getComponent<RectLayout>()->screenCenter(); }
     Vec2 playCentre() { return world.find("Game/Play")->getComponent<RectLayout>()->screenCenter(); }
 
     void frame(float delta = 1.0f / 60) {
@@ -78,8 +77,7 @@ struct OverlayWorld {
         world.processDestroys();
     }
     void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            frame();
+        for (int i = 0; i < count; ++i) frame();
     }
     void tap(Vec2 p) {
         Input::injectPointerDown(p);
@@ -87,14 +85,13 @@ struct OverlayWorld {
         frame();
     }
     std::string clickedPath() {
-        SceneObject *handler = ui.lastClick().handler.get();
+        SceneObject* handler = ui.lastClick().handler.get();
         return handler ? handler->path() : std::string();
     }
     void requestVideo() { ASSERT_TRUE(host.callVoid("callPay", {kActionAdWatch}).ok); }
     std::vector<std::string> answers() {
         std::vector<std::string> texts;
-        for (const auto &r : inbox.received)
-            texts.push_back(r.text);
+        for (const auto& r : inbox.received) texts.push_back(r.text);
         return texts;
     }
 };
@@ -104,13 +101,13 @@ struct DesktopHostOverlayTest : ::testing::Test, OverlayWorld {};
 TEST_F(DesktopHostOverlayTest, IsOnePersistentCanvasAboveTheGame) {
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(installDesktopHostOverlay(world), overlay) << "installed once";
-    SceneObject &root = overlay->object();
+    SceneObject& root = overlay->object();
     EXPECT_EQ(root.path(), kDesktopHostOverlayName);
     EXPECT_TRUE(root.persistent());
-    const auto *canvas = root.getComponent<Canvas>();
+    const auto* canvas = root.getComponent<Canvas>();
     EXPECT_GT(canvas->sortingOrder(), 1000);
     EXPECT_EQ(canvas->referenceResolution(), (Vec2{540, 960}));
-    for (const char *path : {"Video", "Interstitial", "Banner"}) {
+    for (const char* path : {"Video", "Interstitial", "Banner"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(shown(path)) << "nothing is up before the host asks";
     }
@@ -240,7 +237,7 @@ TEST_F(DesktopHostOverlayTest, AnotherHostHidesEverythingAndTheOverlayFollowsANe
     EXPECT_FALSE(shown("Banner"));
 
     bridge.setHost(std::make_unique<DesktopHost>());
-    auto &second = static_cast<DesktopHost &>(bridge.host());
+    auto& second = static_cast<DesktopHost&>(bridge.host());
     frame();
     EXPECT_TRUE(second.hasStateListener());
     second.callVoid("callPay", {kActionAdWatch});
@@ -273,9 +270,9 @@ TEST(DesktopHostOverlayInstall, OnlyTheDesktopHostGetsAnOverlay) {
 TEST(DesktopHostOverlayCountdown, ShowsWholeSecondsRoundedUp) {
     const struct {
         double seconds;
-        const char *text;
+        const char* text;
     } cases[] = {{5.0, "5"}, {4.0000001, "4"}, {4.01, "5"}, {0.01, "1"}, {0.0, "0"}, {-1.0, "0"}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(DesktopHostOverlay::countdownText(c.seconds), c.text);
     }
@@ -284,9 +281,9 @@ TEST(DesktopHostOverlayCountdown, ShowsWholeSecondsRoundedUp) {
 // Through the application: the bridge the game installs, the UI system and the driver's click command.
 struct OverlayInTheApp : ::testing::Test {
     testing_support::HeadlessApp h;
-    HostBridge &bridge = installHostBridge(*h.app);
+    HostBridge& bridge = installHostBridge(*h.app);
     ScriptDriver driver{*h.app};
-    Inbox &inbox = h.app->world().createObject(kReceiverObjectName).addComponent<Inbox>();
+    Inbox& inbox = h.app->world().createObject(kReceiverObjectName).addComponent<Inbox>();
 
     OverlayInTheApp() {
         h.app->addSystem(std::make_unique<UiSystem>(h.app->world()));
@@ -298,12 +295,12 @@ struct OverlayInTheApp : ::testing::Test {
 TEST_F(OverlayInTheApp, TheDriverClosesTheAdvertByClickingItsButton) {
     ASSERT_TRUE(h.started);
     installHostBridge(*h.app);
-    SceneObject *root = h.app->world().find(kDesktopHostOverlayName);
+    SceneObject* root = h.app->world().find(kDesktopHostOverlayName);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->persistent());
-    const auto &kept = h.app->world().persistentRoots();
+    const auto& kept = h.app->world().persistentRoots();
     EXPECT_EQ(
-        std::count_if(kept.begin(), kept.end(), [](const auto &o) { return o->name() == kDesktopHostOverlayName; }), 1)
+        std::count_if(kept.begin(), kept.end(), [](const auto& o) { return o->name() == kDesktopHostOverlayName; }), 1)
         << "one overlay however often the bridge is installed";
 
     bridge.host().callVoid("callPay", {kActionAdWatch});

@@ -16,13 +16,13 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char *kWatched = R"({"code":2200,"flag":1,"action_id":-1})";
-constexpr const char *kClosed = R"({"code":2200,"flag":0,"action_id":-1})";
+constexpr const char* kWatched = R"({"code":2200,"flag":1,"action_id":-1})";
+constexpr const char* kClosed = R"({"code":2200,"flag":0,"action_id":-1})";
 
 struct DesktopHostTest : ::testing::Test {
     HostWorld h{std::make_unique<DesktopHost>()};
-    DesktopHost &host = static_cast<DesktopHost &>(h.bridge.host());
-    Inbox &inbox = h.receiverObject();
+    DesktopHost& host = static_cast<DesktopHost&>(h.bridge.host());
+    Inbox& inbox = h.receiverObject();
 
     void requestVideo() { ASSERT_TRUE(host.callVoid("callPay", {kActionAdWatch}).ok); }
     std::string onlyAnswer() {
@@ -31,8 +31,7 @@ struct DesktopHostTest : ::testing::Test {
     }
     json journal() {
         json entries = json::array();
-        for (const auto &r : host.journal())
-            entries.push_back(toJson(r));
+        for (const auto& r : host.journal()) entries.push_back(toJson(r));
         return entries;
     }
 };
@@ -81,10 +80,10 @@ TEST_F(DesktopHostTest, ASecondAdvertWhilePlayingIsRefusedWithFlagZero) {
 
 TEST_F(DesktopHostTest, CallsMustMatchAMethodByNameAndKinds) {
     struct Case {
-        const char *method;
+        const char* method;
         std::vector<HostValue> args;
         HostKind result;
-        const char *error;
+        const char* error;
     };
     const Case cases[] = {
         // Names the host does not have, close as they are to real ones.
@@ -103,7 +102,7 @@ TEST_F(DesktopHostTest, CallsMustMatchAMethodByNameAndKinds) {
         {"closeNativeView", {1}, HostKind::Void, "is void (), not void (int)"},
         {"getHeader", {}, HostKind::Void, "is string (), not void ()"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
         auto result = host.call(c.method, c.args, c.result);
         EXPECT_FALSE(result.ok);
@@ -120,8 +119,8 @@ TEST_F(DesktopHostTest, CallsMustMatchAMethodByNameAndKinds) {
 
 TEST_F(DesktopHostTest, GettersReadTheConfigurationInTheirOwnKind) {
     struct Case {
-        const char *method;
-        const char *key;
+        const char* method;
+        const char* key;
         HostValue expected;
     };
     const Case cases[] = {
@@ -143,7 +142,7 @@ TEST_F(DesktopHostTest, GettersReadTheConfigurationInTheirOwnKind) {
         {"getBooleanValue", "isShowRate", false},
         {"getBooleanValue", "noSuchKey", false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.key);
         auto result = host.call(c.method, {std::string(c.key)}, kindOf(c.expected));
         ASSERT_TRUE(result.ok) << result.error;
@@ -190,7 +189,7 @@ TEST_F(DesktopHostTest, ActionCodesDriveTheBannerAndEveryActionIsJournalled) {
 
 TEST_F(DesktopHostTest, InterstitialsVibrationAndReportsGoToTheJournal) {
     const struct {
-        const char *method;
+        const char* method;
         std::vector<HostValue> args;
     } interstitials[] = {
         {"showPauseAd", {true, 120.5f}},
@@ -198,7 +197,7 @@ TEST_F(DesktopHostTest, InterstitialsVibrationAndReportsGoToTheJournal) {
         {"showResultAd", {false, 80}},
         {"showOtherSpotsAd", {"Other"s}},
     };
-    for (const auto &c : interstitials) {
+    for (const auto& c : interstitials) {
         SCOPED_TRACE(c.method);
         ASSERT_TRUE(host.callVoid(c.method, c.args).ok);
         EXPECT_TRUE(host.interstitialVisible());
@@ -247,7 +246,7 @@ TEST_F(SettingsFileTest, FileValuesOverlayTheDefaultsInTheirKnownKinds) {
                    "isVerified": true, "rate_index": 4.0, "extra": "x"},
         "videoSeconds": 0.5})");
     DesktopHost host(DesktopHostSettings::load(resources));
-    const auto &config = host.settings().config;
+    const auto& config = host.settings().config;
     EXPECT_EQ(config.at("channel"), HostValue("7"s));
     EXPECT_EQ(config.at("isAudit"), HostValue(1));
     EXPECT_EQ(config.at("isShowRate"), HostValue(true));
@@ -267,9 +266,9 @@ TEST_F(SettingsFileTest, FileValuesOverlayTheDefaultsInTheirKnownKinds) {
 
 TEST_F(SettingsFileTest, MalformedOrMissingFilesGiveDefaultsAndAnError) {
     struct Case {
-        const char *name;
-        const char *text; // nullptr: no file
-        const char *error;
+        const char* name;
+        const char* text; // nullptr: no file
+        const char* error;
     };
     const Case cases[] = {
         {"missing", nullptr, "unreadable: using the built-in values"},
@@ -283,11 +282,10 @@ TEST_F(SettingsFileTest, MalformedOrMissingFilesGiveDefaultsAndAnError) {
         {"bad length", R"({"videoSeconds": -1})", "'videoSeconds' must be a number"},
     };
     const DesktopHostSettings defaults = DesktopHostSettings::defaults();
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::TempDir dir;
-        if (c.text)
-            dir.write("host/desktop-host.json", c.text);
+        if (c.text) dir.write("host/desktop-host.json", c.text);
         Resources files({dir.path()});
         log::clearRecent();
         DesktopHostSettings s = DesktopHostSettings::load(files);
@@ -299,7 +297,7 @@ TEST_F(SettingsFileTest, MalformedOrMissingFilesGiveDefaultsAndAnError) {
 
 TEST_F(SettingsFileTest, DefaultHostOnThisSystemIsTheDesktopOne) {
     auto host = makeDefaultHost(resources);
-    auto *desktop = dynamic_cast<DesktopHost *>(host.get());
+    auto* desktop = dynamic_cast<DesktopHost*>(host.get());
     ASSERT_NE(desktop, nullptr);
     EXPECT_EQ(desktop->callString("getStringValue", {"channel"s}).value, "desktop");
     EXPECT_EQ(desktop->callInt("getValue2", {"AgeAppropriate"s}).value, 8);

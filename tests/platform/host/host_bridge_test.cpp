@@ -23,8 +23,8 @@ TEST_F(HostBridgeTest, IsFoundFromItsWorldOnly) {
 }
 
 TEST_F(HostBridgeTest, DeliversToTheNamedObjectOnTheFrameThreadInTheInputPhase) {
-    Inbox &wanted = h.receiverObject("receiver");
-    Inbox &other = h.receiverObject("other");
+    Inbox& wanted = h.receiverObject("receiver");
+    Inbox& other = h.receiverObject("other");
     std::thread hostThread([this] { h.bridge.post("receiver", "from the host thread"); });
     hostThread.join();
     EXPECT_TRUE(wanted.received.empty()) << "nothing is delivered where it is posted";
@@ -41,12 +41,12 @@ TEST_F(HostBridgeTest, DeliversToTheNamedObjectOnTheFrameThreadInTheInputPhase) 
 
 TEST_F(HostBridgeTest, FindsTheFirstReceiverAmongTheObjectsComponents) {
     struct Plain : Component {};
-    SceneObject &object = h.world.createObject("holder");
-    SceneObject &parent = h.world.createObject("parent");
+    SceneObject& object = h.world.createObject("holder");
+    SceneObject& parent = h.world.createObject("parent");
     h.world.createObject("deep", &parent).addComponent<Inbox>();
     object.addComponent<Plain>();
-    Inbox &first = object.addComponent<Inbox>();
-    Inbox &second = object.addComponent<Inbox>();
+    Inbox& first = object.addComponent<Inbox>();
+    Inbox& second = object.addComponent<Inbox>();
     h.bridge.post("holder", "a");
     h.bridge.post("deep", "b");
     h.frame();
@@ -58,9 +58,9 @@ TEST_F(HostBridgeTest, FindsTheFirstReceiverAmongTheObjectsComponents) {
 TEST_F(HostBridgeTest, UndeliverableTextsAreDroppedWithAWarning) {
     struct Plain : Component {};
     h.world.createObject("no receiver").addComponent<Plain>();
-    SceneObject &leaving = h.world.createObject("leaving");
+    SceneObject& leaving = h.world.createObject("leaving");
     leaving.addComponent<Inbox>();
-    Inbox &fine = h.receiverObject("fine");
+    Inbox& fine = h.receiverObject("fine");
     h.bridge.post("missing", "lost");
     h.bridge.post("no receiver", "lost too");
     h.bridge.post("fine", "throw");
@@ -80,13 +80,12 @@ TEST_F(HostBridgeTest, UndeliverableTextsAreDroppedWithAWarning) {
 TEST_F(HostBridgeTest, TextsPostedWhileDeliveringWaitForTheNextFrame) {
     struct Echo : Component, HostMessageReceiver {
         std::vector<std::int64_t> frames;
-        void ReceiverResult(const std::string &) override {
+        void ReceiverResult(const std::string&) override {
             frames.push_back(world().clock().frameCount());
-            if (frames.size() < 3)
-                HostBridge::of(world())->post(object().name(), "again");
+            if (frames.size() < 3) HostBridge::of(world())->post(object().name(), "again");
         }
     };
-    Echo &echo = h.world.createObject("echo").addComponent<Echo>();
+    Echo& echo = h.world.createObject("echo").addComponent<Echo>();
     h.bridge.post("echo", "first");
     h.frames(4);
     EXPECT_EQ(echo.frames, (std::vector<std::int64_t>{1, 2, 3}));

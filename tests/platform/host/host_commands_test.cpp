@@ -18,22 +18,22 @@ namespace {
 
 struct HostCommandsTest : ::testing::Test {
     HeadlessApp h;
-    HostBridge &bridge = installHostBridge(*h.app);
+    HostBridge& bridge = installHostBridge(*h.app);
     ScriptDriver driver{*h.app};
-    Inbox &inbox = h.app->world().createObject(kReceiverObjectName).addComponent<Inbox>();
+    Inbox& inbox = h.app->world().createObject(kReceiverObjectName).addComponent<Inbox>();
 
     HostCommandsTest() {
         addBuiltinCommands(driver);
         addHostCommands(driver, bridge);
     }
-    DesktopHost &desktop() { return dynamic_cast<DesktopHost &>(bridge.host()); }
+    DesktopHost& desktop() { return dynamic_cast<DesktopHost&>(bridge.host()); }
 };
 
 TEST_F(HostCommandsTest, InstallsOneBridgeWithTheDesktopHost) {
     EXPECT_TRUE(h.started);
     EXPECT_EQ(&installHostBridge(*h.app), &bridge);
     EXPECT_EQ(HostBridge::of(h.app->world()), &bridge);
-    EXPECT_NE(dynamic_cast<DesktopHost *>(&bridge.host()), nullptr);
+    EXPECT_NE(dynamic_cast<DesktopHost*>(&bridge.host()), nullptr);
 }
 
 TEST_F(HostCommandsTest, CallsListsTheJournalSinceTheStart) {
@@ -62,10 +62,10 @@ TEST_F(HostCommandsTest, SendDeliversTheRestOfTheLineAtTheNextFrame) {
 
 TEST_F(HostCommandsTest, VideoWatchAndCloseFinishTheAdvertAtOnce) {
     const struct {
-        const char *command;
+        const char* command;
         int flag;
     } cases[] = {{"host video watch", 1}, {"host video close", 0}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         inbox.received.clear();
         bridge.host().callVoid("callPay", {kActionAdWatch});
@@ -89,7 +89,7 @@ TEST_F(HostCommandsTest, InterstitialCloseHidesTheOverlay) {
 }
 
 TEST_F(HostCommandsTest, MistakesAnswerNotOk) {
-    for (const char *line : {"host video watch", "host video pause", "host", "host dance", "host send",
+    for (const char* line : {"host video watch", "host video pause", "host", "host dance", "host send",
                              "host send androidReceiverObj", "host interstitial", "host interstitial open"}) {
         SCOPED_TRACE(line);
         json answer = driver.execute(line);

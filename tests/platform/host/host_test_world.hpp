@@ -22,17 +22,16 @@ struct Received {
 class Inbox : public platform::Component, public platform::HostMessageReceiver {
 public:
     static constexpr std::string_view kTypeName = "Inbox";
-    void ReceiverResult(const std::string &message) override {
+    void ReceiverResult(const std::string& message) override {
         received.push_back({message, world().clock().frameCount(), std::this_thread::get_id()});
-        if (message == "throw")
-            throw std::runtime_error("receiver broke");
+        if (message == "throw") throw std::runtime_error("receiver broke");
     }
     std::vector<Received> received;
 };
 
 inline bool logged(platform::log::Level level, std::string_view part) {
     auto lines = platform::log::recent(64);
-    return std::any_of(lines.begin(), lines.end(), [&](const platform::log::Line &l) {
+    return std::any_of(lines.begin(), lines.end(), [&](const platform::log::Line& l) {
         return l.level == level && l.text.find(part) != std::string::npos;
     });
 }
@@ -45,7 +44,7 @@ struct HostWorld {
         platform::log::clearRecent();
     }
 
-    Inbox &receiverObject(const std::string &name = platform::kReceiverObjectName) {
+    Inbox& receiverObject(const std::string& name = platform::kReceiverObjectName) {
         return world.createObject(name).addComponent<Inbox>();
     }
     // One frame in the order of the frame loop, as far as the host is concerned.
@@ -58,8 +57,7 @@ struct HostWorld {
         world.processDestroys();
     }
     void frames(int count, float unscaledDelta = 1.0f / 60) {
-        for (int i = 0; i < count; ++i)
-            frame(unscaledDelta);
+        for (int i = 0; i < count; ++i) frame(unscaledDelta);
     }
 };
 

@@ -36,7 +36,7 @@ TEST(HostValueConversion, ReadsOneKindAsAnother) {
         {3e10f, "30000000000", std::nullopt, true},
         {std::nanf(""), "nan", std::nullopt, true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(describeValue(c.value));
         EXPECT_EQ(asText(c.value), c.text);
         EXPECT_EQ(asInt(c.value), c.number);

@@ -13,8 +13,8 @@ namespace {
 
 struct ScriptedHostTest : ::testing::Test {
     HostWorld h{std::make_unique<ScriptedHost>()};
-    ScriptedHost &host = static_cast<ScriptedHost &>(h.bridge.host());
-    Inbox &inbox = h.receiverObject();
+    ScriptedHost& host = static_cast<ScriptedHost&>(h.bridge.host());
+    Inbox& inbox = h.receiverObject();
 };
 
 TEST_F(ScriptedHostTest, ProgrammedValuesAndFailures) {
@@ -46,7 +46,7 @@ TEST_F(ScriptedHostTest, ProgrammedValuesAndFailures) {
 
 TEST_F(ScriptedHostTest, DelayedReplyArrivesAfterItsFrames) {
     host.replies(
-        "callPay", [](const std::vector<HostValue> &args) { return videoAnswer(std::get<int>(args[0]), -1, true); }, 3);
+        "callPay", [](const std::vector<HostValue>& args) { return videoAnswer(std::get<int>(args[0]), -1, true); }, 3);
     h.frames(2);
     ASSERT_TRUE(host.callVoid("callPay", {2200}).ok);
     EXPECT_EQ(host.calls().back().frame, 2);
@@ -60,7 +60,7 @@ TEST_F(ScriptedHostTest, DelayedReplyArrivesAfterItsFrames) {
 }
 
 TEST_F(ScriptedHostTest, UndelayedRepliesStillWaitForTheNextFrame) {
-    host.replies("callPay", [](const std::vector<HostValue> &) { return std::string("done"); });
+    host.replies("callPay", [](const std::vector<HostValue>&) { return std::string("done"); });
     host.callVoid("callPay", {2200});
     EXPECT_TRUE(inbox.received.empty());
     h.frame();

@@ -20,7 +20,9 @@ constexpr float kStep = 0.02f;
 
 // Failures name the table row rather than dumping its bytes.
 template <typename Case>
-    requires requires(const Case& c) { c.name; }
+requires requires(const Case& c) {
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
@@ -185,10 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct ExplosionCase {
     const char* name;
     float strength;
-    Vec3 offset;  // of the body from the centre
+    Vec3 offset; // of the body from the centre
     float upwards;
     ForceMode mode;
-    Vec3 velocity;  // after one step, mass 1
+    Vec3 velocity; // after one step, mass 1
 };
 
 struct Explosion : PhysicsTest, ::testing::WithParamInterface<ExplosionCase> {};
@@ -211,15 +213,18 @@ TEST_P(Explosion, FallsOffLinearlyToTheRadiusAwayFromTheCentre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Explosion,
-    ::testing::Values(
-        ExplosionCase{"AtTheCentreNothing", 10, {0, 0, 0}, 0, ForceMode::VelocityChange, {0, 0, 0}},
-        ExplosionCase{"HalfWayHalfStrength", 10, {2, 0, 0}, 0, ForceMode::VelocityChange, {5, 0, 0}},
-        ExplosionCase{"AtTheRadiusNothing", 10, {0, 0, 4}, 0, ForceMode::VelocityChange, {0, 0, 0}},
-        ExplosionCase{"BeyondNothing", 10, {6, 0, 0}, 0, ForceMode::VelocityChange, {0, 0, 0}},
-        ExplosionCase{"NegativePulls", -10, {2, 0, 0}, 0, ForceMode::VelocityChange, {-5, 0, 0}},
-        ExplosionCase{"AsForceForOneStep", -10, {0, 0, 1}, 0, ForceMode::Force, {0, 0, -7.5f * kStep}},
-        ExplosionCase{"UpwardsModifierLifts", 10, {2, 0, 0}, 2, ForceMode::VelocityChange,
-                      {5 / std::sqrt(2.0f), 5 / std::sqrt(2.0f), 0}}),
+    ::testing::Values(ExplosionCase{"AtTheCentreNothing", 10, {0, 0, 0}, 0, ForceMode::VelocityChange, {0, 0, 0}},
+                      ExplosionCase{"HalfWayHalfStrength", 10, {2, 0, 0}, 0, ForceMode::VelocityChange, {5, 0, 0}},
+                      ExplosionCase{"AtTheRadiusNothing", 10, {0, 0, 4}, 0, ForceMode::VelocityChange, {0, 0, 0}},
+                      ExplosionCase{"BeyondNothing", 10, {6, 0, 0}, 0, ForceMode::VelocityChange, {0, 0, 0}},
+                      ExplosionCase{"NegativePulls", -10, {2, 0, 0}, 0, ForceMode::VelocityChange, {-5, 0, 0}},
+                      ExplosionCase{"AsForceForOneStep", -10, {0, 0, 1}, 0, ForceMode::Force, {0, 0, -7.5f * kStep}},
+                      ExplosionCase{"UpwardsModifierLifts",
+                                    10,
+                                    {2, 0, 0},
+                                    2,
+                                    ForceMode::VelocityChange,
+                                    {5 / std::sqrt(2.0f), 5 / std::sqrt(2.0f), 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FreezeCase {
@@ -375,7 +380,7 @@ TEST_F(PhysicsTest, ContactNamesTheBodyObjectAndTheTouchingChildColliders) {
 struct RemovalCase {
     const char* name;
     std::function<void(SceneObject&)> remove;
-    bool colliderStays;  // the collider remains, body-less
+    bool colliderStays; // the collider remains, body-less
 };
 
 struct RemovalInCallback : PhysicsTest, ::testing::WithParamInterface<RemovalCase> {};
@@ -548,14 +553,13 @@ TEST_P(OverlapSphere, FindsActiveCollidersOnTheMask) {
     EXPECT_EQ(names(physics.overlapSphere(Vec3::zero(), 2.0f, c.mask, c.triggers)), c.found) << "after steps";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, OverlapSphere,
-    ::testing::Values(OverlapCase{"All", kAllLayers, true, {"a", "b", "c", "trigger", "ball"}},
-                      OverlapCase{"LayerEight", 1u << 8, true, {"b", "trigger"}},
-                      OverlapCase{"LayerEightNoTriggers", 1u << 8, false, {"b"}},
-                      OverlapCase{"LayerNine", 1u << 9, true, {"c", "ball"}},
-                      OverlapCase{"NoLayer", 0, true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, OverlapSphere,
+                         ::testing::Values(OverlapCase{"All", kAllLayers, true, {"a", "b", "c", "trigger", "ball"}},
+                                           OverlapCase{"LayerEight", 1u << 8, true, {"b", "trigger"}},
+                                           OverlapCase{"LayerEightNoTriggers", 1u << 8, false, {"b"}},
+                                           OverlapCase{"LayerNine", 1u << 9, true, {"c", "ball"}},
+                                           OverlapCase{"NoLayer", 0, true, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RayCase {
     const char* name;
@@ -564,7 +568,7 @@ struct RayCase {
     float maxDistance;
     std::uint32_t mask;
     bool triggers;
-    const char* hit;  // nullptr: none
+    const char* hit; // nullptr: none
     float distance;
 };
 
@@ -627,7 +631,7 @@ TEST_F(PhysicsTest, ALayerChangeTakesEffectInTheNextQuery) {
 struct ZeroScaleCase {
     const char* name;
     std::function<Component&(SceneObject&)> addCollider;
-    bool onChild;  // the scaled object is a child of the body's object
+    bool onChild; // the scaled object is a child of the body's object
     bool trigger;
 };
 
@@ -668,8 +672,8 @@ INSTANTIATE_TEST_SUITE_P(
         ZeroScaleCase{"SphereOnChild", [](SceneObject& o) -> Component& { return o.addComponent<SphereCollider>(); },
                       true, false},
         ZeroScaleCase{"CapsuleOnChild",
-                      [](SceneObject& o) -> Component& { return o.addComponent<CapsuleCollider>(0.5f, 2.0f, 0); },
-                      true, false},
+                      [](SceneObject& o) -> Component& { return o.addComponent<CapsuleCollider>(0.5f, 2.0f, 0); }, true,
+                      false},
         ZeroScaleCase{"CylinderOnBody",
                       [](SceneObject& o) -> Component& { return o.addComponent<CylinderCollider>(0.5f, 1.0f, 2); },
                       false, false},

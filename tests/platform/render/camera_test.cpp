@@ -40,8 +40,7 @@ TEST_F(CameraTest, PerspectiveProjectsKnownPoints) {
         {"farther is closer to the centre", {5.625f, 0, 20}, {405, 480, 20}},
         {"behind reports a negative distance", {0, 0, -4}, {270, 480, -4}},
     };
-    for (const auto& c : cases)
-        expectNear(camera.worldToScreenPoint(c.world), c.screen, kPixel, c.label);
+    for (const auto& c : cases) expectNear(camera.worldToScreenPoint(c.world), c.screen, kPixel, c.label);
 }
 
 TEST_F(CameraTest, FollowsItsTransformAndViewport) {

@@ -67,8 +67,7 @@ TEST_F(RenderComponentsTest, UnknownMeshKindKeepsTheBoxWithAWarning) {
     SceneObject& root = build(R"({"name": "Odd", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]})");
     EXPECT_EQ(root.getComponent<MeshRenderer>()->mesh().kind, MeshKind::Box);
     bool warned = false;
-    for (const auto& line : log::recent(10))
-        warned |= line.text.find("teapot") != std::string::npos;
+    for (const auto& line : log::recent(10)) warned |= line.text.find("teapot") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "gl_test_support.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gl_renderer.hpp"
@@ -13,7 +14,6 @@
 #include "platform/resources/resources.hpp"
 #include "platform/scene/world.hpp"
 #include "support/temp_dir.hpp"
-#include "gl_test_support.hpp"
 
 using namespace platform;
 using namespace render_test;
@@ -26,8 +26,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-
-
 
 // Colour of a cell of the test atlas (4 columns, 8 rows counted from the top of the image).
 Color32 cellColor(int column, int rowFromTop) {
@@ -58,7 +56,9 @@ float similarity(Color32 a, Color b) {
 }
 
 // This file's checks allow a difference of 3 per channel.
-bool close(Color32 a, Color32 b) { return render_test::near(a, b, 3); }
+bool close(Color32 a, Color32 b) {
+    return render_test::near(a, b, 3);
+}
 
 class GlRenderTest : public ::testing::Test {
 protected:
@@ -127,8 +127,7 @@ TEST_F(GlRenderTest, LitBoxesAndTextShowWhereTheCameraProjectsThem) {
                          {{0, 0, 0}, {0.1f, 0.8f, 0.2f}, MeshKind::RoundedBox},
                          {{2, 0, 0}, {0.15f, 0.3f, 0.95f}, MeshKind::Box},
                          {{0, 0, 3}, {0.95f, 0.85f, 0.1f}, MeshKind::RoundedBox}};
-    for (const auto& b : boxes)
-        addMesh(b.position, b.color, b.kind);
+    for (const auto& b : boxes) addMesh(b.position, b.color, b.kind);
     SceneObject& label = world.createObject("Label");
     label.transform().setPosition({0, 2.5f, 0});
     auto& text = label.addComponent<WorldText>();
@@ -166,8 +165,7 @@ TEST_F(GlRenderTest, LitBoxesAndTextShowWhereTheCameraProjectsThem) {
     for (int dy = -40; dy <= 40; ++dy) {
         for (int dx = -150; dx <= 150; ++dx) {
             Color32 c = frame.pixelAtScreenPoint(at.x + static_cast<float>(dx), at.y + static_cast<float>(dy));
-            if (c.r > 220 && c.g > 220 && c.b > 220)
-                ++white;
+            if (c.r > 220 && c.g > 220 && c.b > 220) ++white;
         }
     }
     EXPECT_GT(white, 200) << "text pixels near the label";
@@ -239,8 +237,7 @@ TEST_F(GlRenderTest, MissingTextureDrawsWhiteWithOneWarning) {
     box.setTexture("Textures/Nowhere");
     log::clearRecent();
     Bitmap frame;
-    for (int i = 0; i < 3; ++i)
-        frame = render();
+    for (int i = 0; i < 3; ++i) frame = render();
     int warnings = 0;
     for (const auto& line : log::recent(100))
         warnings += line.text.find("Textures/Nowhere") != std::string::npos ? 1 : 0;

@@ -40,8 +40,7 @@ int badTriangles(const MeshData& m) {
         const auto& c = m.vertices[m.indices[t + 2]];
         Vec3 face = Vec3::cross(b.position - a.position, c.position - a.position);
         Vec3 normal = a.normal + b.normal + c.normal;
-        if (face.magnitude() < 1e-9f || Vec3::dot(face, normal) <= 0.0f)
-            ++bad;
+        if (face.magnitude() < 1e-9f || Vec3::dot(face, normal) <= 0.0f) ++bad;
     }
     return bad;
 }
@@ -49,8 +48,7 @@ int badTriangles(const MeshData& m) {
 void expectWellFormed(const MeshData& m, const std::string& label) {
     ASSERT_FALSE(m.indices.empty()) << label;
     ASSERT_EQ(m.indices.size() % 3, 0u) << label;
-    for (auto i : m.indices)
-        ASSERT_LT(i, m.vertices.size()) << label;
+    for (auto i : m.indices) ASSERT_LT(i, m.vertices.size()) << label;
     for (const auto& v : m.vertices) {
         ASSERT_NEAR(v.normal.magnitude(), 1.0f, 1e-4f) << label;
         ASSERT_TRUE(std::isfinite(v.uv.x) && std::isfinite(v.uv.y)) << label;
@@ -108,11 +106,9 @@ TEST(MeshGeneratorTest, ClosedShapesAreWatertightOutwardAndFillTheirSize) {
             expectBounds(c.mesh, c.size * -0.5f, c.size * 0.5f, c.label);
         }
         // Convex shapes: every normal points away from the centre.
-        if (std::string(c.label) == "bottle")
-            continue;
+        if (std::string(c.label) == "bottle") continue;
         const Vec3 centre = (c.mesh.boundsMin + c.mesh.boundsMax) * 0.5f;
-        for (const auto& v : c.mesh.vertices)
-            ASSERT_GT(Vec3::dot(v.normal, v.position - centre), 0.0f) << c.label;
+        for (const auto& v : c.mesh.vertices) ASSERT_GT(Vec3::dot(v.normal, v.position - centre), 0.0f) << c.label;
     }
 }
 
@@ -140,12 +136,10 @@ TEST(MeshGeneratorTest, FlatShapesFaceTheirSideAndReadUpright) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         expectWellFormed(c.mesh, c.label);
-        for (const auto& v : c.mesh.vertices)
-            EXPECT_EQ(v.normal, c.normal);
+        for (const auto& v : c.mesh.vertices) EXPECT_EQ(v.normal, c.normal);
         auto edges = directedEdges(c.mesh);
         std::size_t boundary = 0;
-        for (const auto& [edge, count] : edges)
-            boundary += edges.count({edge.second, edge.first}) == 0 ? 1 : 0;
+        for (const auto& [edge, count] : edges) boundary += edges.count({edge.second, edge.first}) == 0 ? 1 : 0;
         EXPECT_EQ(boundary, c.boundaryEdges);
         // u grows to the viewer's right (+X seen from the front or from above), v upwards.
         for (const auto& v : c.mesh.vertices) {
@@ -160,8 +154,7 @@ TEST(MeshGeneratorTest, BoxFacesShowTheirTextureUnmirroredFromOutside) {
     MeshData box = makeBox(Vec3::one());
     int front = 0;
     for (const auto& v : box.vertices) {
-        if (v.normal != Vec3::back())
-            continue;
+        if (v.normal != Vec3::back()) continue;
         ++front;
         EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
         EXPECT_FLOAT_EQ(v.uv.y, v.position.y + 0.5f);

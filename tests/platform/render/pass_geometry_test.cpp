@@ -35,14 +35,12 @@ bool covers(const std::vector<QuadVertex>& quads, Vec2 p) {
         bool positive = false, negative = false;
         for (std::size_t i = 0; i < 4; ++i) {
             const Vec3 a = quads[q + i].position, b = quads[q + (i + 1) % 4].position;
-            if (std::abs(a.x - b.x) + std::abs(a.y - b.y) < 1e-6f)
-                continue;
+            if (std::abs(a.x - b.x) + std::abs(a.y - b.y) < 1e-6f) continue;
             const float side = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
             positive |= side > 1e-6f;
             negative |= side < -1e-6f;
         }
-        if (!(positive && negative))
-            return true;
+        if (!(positive && negative)) return true;
     }
     return false;
 }
@@ -71,11 +69,23 @@ TEST_F(ImageGeometryTest, FillsCoverTheirAmountFromTheirOrigin) {
         {"360 bottom clockwise", FillMethod::Radial360, 0, true, 0.25f, 0.25f, {0.2f, 0.2f}, {0.8f, 0.2f}},
         {"360 bottom counter-clockwise", FillMethod::Radial360, 0, false, 0.25f, 0.25f, {0.8f, 0.2f}, {0.2f, 0.2f}},
         {"360 top clockwise, half", FillMethod::Radial360, 2, true, 0.5f, 0.5f, {0.8f, 0.5f}, {0.2f, 0.5f}},
-        {"360 left clockwise, three quarters", FillMethod::Radial360, 1, true, 0.75f, 0.75f, {0.8f, 0.8f},
+        {"360 left clockwise, three quarters",
+         FillMethod::Radial360,
+         1,
+         true,
+         0.75f,
+         0.75f,
+         {0.8f, 0.8f},
          {0.2f, 0.2f}},
         {"180 bottom clockwise, half", FillMethod::Radial180, 0, true, 0.5f, 0.5f, {0.2f, 0.5f}, {0.8f, 0.5f}},
         {"90 bottom-left clockwise, half", FillMethod::Radial90, 0, true, 0.5f, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}},
-        {"90 top-right counter-clockwise, half", FillMethod::Radial90, 2, false, 0.5f, 0.5f, {0.2f, 0.8f},
+        {"90 top-right counter-clockwise, half",
+         FillMethod::Radial90,
+         2,
+         false,
+         0.5f,
+         0.5f,
+         {0.2f, 0.8f},
          {0.8f, 0.2f}},
         {"360 full", FillMethod::Radial360, 0, true, 1.0f, 1.0f, {0.5f, 0.5f}, {2, 2}},
     };

@@ -52,8 +52,7 @@ TEST(StartSceneTest, LoadsWithoutErrorsAndHasItsCameraLightAndUi) {
     Templates templates(world, resources, registry);
     log::clearRecent();
     ASSERT_TRUE(templates.loadScene("Start"));
-    for (const auto& line : log::recent(50))
-        EXPECT_EQ(line.level, log::Level::Info) << line.text;
+    for (const auto& line : log::recent(50)) EXPECT_EQ(line.level, log::Level::Info) << line.text;
 
     Camera* camera = Camera::main(world);
     ASSERT_NE(camera, nullptr);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "gl_test_support.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/net/image_decode.hpp"
 #include "platform/render/camera.hpp"
@@ -14,7 +15,6 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/temp_dir.hpp"
-#include "gl_test_support.hpp"
 
 using namespace platform;
 using namespace render_test;
@@ -23,17 +23,13 @@ namespace {
 
 const Color32 kRed{230, 30, 30}, kBlue{20, 40, 230}, kGreen{30, 220, 60}, kBlack{0, 0, 0};
 
-
-
-
 std::uint32_t packed(Color32 c) {
     return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
 }
 
 std::vector<std::uint8_t> solid(int width, int height, Color32 c) {
     std::vector<std::uint8_t> out;
-    for (int i = 0; i < width * height; ++i)
-        out.insert(out.end(), {c.r, c.g, c.b, 255});
+    for (int i = 0; i < width * height; ++i) out.insert(out.end(), {c.r, c.g, c.b, 255});
     return out;
 }
 
@@ -89,8 +85,7 @@ protected:
     static std::set<std::uint32_t> colours(const Bitmap& frame, Rect r) {
         std::set<std::uint32_t> out;
         for (float y = r.y; y < r.yMax(); y += 2) {
-            for (float x = r.x; x < r.xMax(); x += 2)
-                out.insert(packed(frame.pixelAtScreenPoint(x, y)));
+            for (float x = r.x; x < r.xMax(); x += 2) out.insert(packed(frame.pixelAtScreenPoint(x, y)));
         }
         return out;
     }

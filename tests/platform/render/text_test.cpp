@@ -11,8 +11,7 @@ namespace {
 struct FontTextTest : ::testing::Test {
     std::unique_ptr<FontAtlas> fonts = FontAtlas::open(FontAtlas::defaultFontFile());
     void SetUp() override {
-        if (!fonts)
-            GTEST_SKIP() << "the system font " << FontAtlas::defaultFontFile() << " is not installed";
+        if (!fonts) GTEST_SKIP() << "the system font " << FontAtlas::defaultFontFile() << " is not installed";
     }
     // Bounds of a run's glyph quads.
     static std::pair<Vec2, Vec2> bounds(const TextRun& run) {
@@ -109,8 +108,7 @@ TEST_F(FontTextTest, WrapsAtSpacesAndBetweenChineseCharacters) {
         TextRun run = fonts->layout(c.text, style);
         EXPECT_EQ(run.lineWidths.size(), c.lines) << c.label;
         if (c.wrapWidth > 0) {
-            for (float w : run.lineWidths)
-                EXPECT_LE(w, std::max(c.wrapWidth, word) + 0.01f) << c.label;
+            for (float w : run.lineWidths) EXPECT_LE(w, std::max(c.wrapWidth, word) + 0.01f) << c.label;
         }
         const Vec2 measured = fonts->measure(c.text, size, c.wrapWidth);
         EXPECT_FLOAT_EQ(measured.x, run.size.x) << c.label;

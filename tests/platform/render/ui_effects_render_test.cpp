@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "gl_test_support.hpp"
 #include "platform/anim/line_renderer.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "platform/app/driver/script_driver.hpp"
@@ -17,16 +18,11 @@
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_app.hpp"
 #include "support/temp_dir.hpp"
-#include "gl_test_support.hpp"
 
 using namespace platform;
 using namespace render_test;
 
 namespace {
-
-
-
-
 
 // An image whose left half is `left` and right half `right`.
 void writeHalves(const std::filesystem::path& file, Color32 left, Color32 right) {
@@ -213,8 +209,7 @@ TEST_F(PassRenderTest, LinesAndParticlesShowTheirColoursInTheCamerasView) {
 }
 
 TEST(RenderCommandsWindowedTest, ScreenshotWritesTheNextFrame) {
-    if (!sharedWindow())
-        GTEST_SKIP() << "no OpenGL ES 3.0 context";
+    if (!sharedWindow()) GTEST_SKIP() << "no OpenGL ES 3.0 context";
     testing_support::HeadlessApp h;
     ASSERT_TRUE(h.started);
     h.app->addSystem(std::make_unique<GlRenderer>(h.app->world(), h.app->resources(), *sharedWindow()));

@@ -124,7 +124,8 @@ TEST_F(TemplatesTest, InstantiateRunsCreateHooksBeforeReturningAndPlacesTheCopy)
 
 TEST_F(TemplatesTest, AFailedSceneLoadKeepsTheCurrentScene) {
     artist.write("Scenes/Good.json", R"({"name": "Good", "children": [{"name": "Camera"}]})");
-    artist.write("Scenes/Bad.json", R"({"name": "Bad", "children": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    artist.write("Scenes/Bad.json",
+                 R"({"name": "Bad", "children": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     ASSERT_TRUE(templates.loadScene("Good"));
     EXPECT_FALSE(templates.loadScene("Bad"));
     EXPECT_FALSE(templates.loadScene("Missing"));

@@ -11,7 +11,7 @@ using testing_support::Recorder;
 namespace {
 
 struct LifecycleTest : ::testing::Test {
-    Journal journal;  // outlives the world, whose teardown still records hooks
+    Journal journal; // outlives the world, whose teardown still records hooks
     World world;
 
     // parent -> child, each with a recorder, built detached and adopted like a template.
@@ -38,8 +38,8 @@ TEST_F(LifecycleTest, HooksRunInOrderAcrossAHierarchy) {
 
     journal.clear();
     frame();
-    EXPECT_EQ(journal, (Journal{"parent:start", "child:start", "parent:frame", "child:frame", "parent:late",
-                                "child:late"}));
+    EXPECT_EQ(journal,
+              (Journal{"parent:start", "child:start", "parent:frame", "child:frame", "parent:late", "child:late"}));
 
     journal.clear();
     parent.setActive(false);

@@ -25,7 +25,9 @@ struct Backend {
     bool persistent;
 };
 
-void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
 
 // Every case runs on both back ends; reopen() is where the SQLite file has to give back what was written.
 class KeyValueStoreTest : public ::testing::TestWithParam<Backend> {
@@ -76,8 +78,15 @@ TEST_P(KeyValueStoreTest, IntsRoundTrip) {
 
 TEST_P(KeyValueStoreTest, FloatsRoundTripBitForBit) {
     using Limits = std::numeric_limits<float>;
-    const std::vector<float> values = {0.0f,          -0.0f,          1.5f,           -3.25e-7f, Limits::max(),
-                                       Limits::min(), Limits::denorm_min(), Limits::infinity(), -Limits::infinity(),
+    const std::vector<float> values = {0.0f,
+                                       -0.0f,
+                                       1.5f,
+                                       -3.25e-7f,
+                                       Limits::max(),
+                                       Limits::min(),
+                                       Limits::denorm_min(),
+                                       Limits::infinity(),
+                                       -Limits::infinity(),
                                        0.1f};
     for (std::size_t i = 0; i < values.size(); ++i) store().setFloat("float " + std::to_string(i), values[i]);
     store().setFloat("nan", Limits::quiet_NaN());
@@ -96,7 +105,8 @@ TEST_P(KeyValueStoreTest, StringsRoundTrip) {
         "plain",
         "it's'; DROP TABLE kv; --",
         "nul\0inside"s,
-        "\xc3\xbcnic\xc3\xb8" "de \xf0\x9f\x8e\xae",
+        "\xc3\xbcnic\xc3\xb8"
+        "de \xf0\x9f\x8e\xae",
         std::string(100'000, 'x'),
     };
     for (std::size_t i = 0; i < values.size(); ++i) store().setString("string " + std::to_string(i), values[i]);
@@ -180,11 +190,36 @@ TEST_P(KeyValueStoreTest, LastChangeInAFrameWins) {
         bool otherKept;
     };
     const std::vector<Case> cases = {
-        {"set twice", [](KeyValueStore& s) { s.setInt("k", 1); s.setInt("k", 2); }, true, 2, true},
-        {"set then delete", [](KeyValueStore& s) { s.setInt("k", 1); s.deleteKey("k"); }, false, 0, true},
-        {"delete then set", [](KeyValueStore& s) { s.deleteKey("k"); s.setInt("k", 3); }, true, 3, true},
-        {"set then delete all", [](KeyValueStore& s) { s.setInt("k", 1); s.deleteAll(); }, false, 0, false},
-        {"delete all then set", [](KeyValueStore& s) { s.deleteAll(); s.setInt("k", 4); }, true, 4, false},
+        {"set twice",
+         [](KeyValueStore& s) {
+             s.setInt("k", 1);
+             s.setInt("k", 2);
+         },
+         true, 2, true},
+        {"set then delete",
+         [](KeyValueStore& s) {
+             s.setInt("k", 1);
+             s.deleteKey("k");
+         },
+         false, 0, true},
+        {"delete then set",
+         [](KeyValueStore& s) {
+             s.deleteKey("k");
+             s.setInt("k", 3);
+         },
+         true, 3, true},
+        {"set then delete all",
+         [](KeyValueStore& s) {
+             s.setInt("k", 1);
+             s.deleteAll();
+         },
+         false, 0, false},
+        {"delete all then set",
+         [](KeyValueStore& s) {
+             s.deleteAll();
+             s.setInt("k", 4);
+         },
+         true, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,8 +115,8 @@ TEST_F(SqliteStoreTest, NewFilesAndFoldersArePrivate) {
 
 TEST_F(SqliteStoreTest, ExistingLooseFileIsMadePrivate) {
     writeFile(file(), "");
-    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read);
+    fs::permissions(file(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     auto store = SqliteStore::open(file());
     ASSERT_NE(store, nullptr);
     store->setInt("coins", 1);
@@ -131,7 +131,9 @@ struct Damage {
     std::function<void(const fs::path&)> make;
 };
 
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
 
 void fillStore(const fs::path& file) {
     auto store = SqliteStore::open(file);

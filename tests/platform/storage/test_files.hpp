@@ -72,9 +72,7 @@ inline bool loggedError(std::string_view needle) {
 // A second connection to a store file, as another process would have.
 class RawDatabase {
 public:
-    explicit RawDatabase(const fs::path& file) {
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    }
+    explicit RawDatabase(const fs::path& file) { sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr); }
     ~RawDatabase() { sqlite3_close(db_); }
     RawDatabase(const RawDatabase&) = delete;
     RawDatabase& operator=(const RawDatabase&) = delete;

@@ -30,7 +30,7 @@ TEST_F(ObjectTweensTest, OneAxisMoveLeavesTheOtherAxesFree) {
     block.transform().setPosition({1, 20, 3});
     tweens::move(tweens, block, tweens::Axis::Y, 0.5f, 0.5f).ease(Ease::InOutQuad);
     run(2);
-    block.transform().setPosition({7, block.transform().position().y, 9});  // pushed by something else meanwhile
+    block.transform().setPosition({7, block.transform().position().y, 9}); // pushed by something else meanwhile
     run(3);
     EXPECT_EQ(block.transform().position(), Vec3(7, 0.5f, 9));
 }
@@ -38,7 +38,10 @@ TEST_F(ObjectTweensTest, OneAxisMoveLeavesTheOtherAxesFree) {
 TEST_F(ObjectTweensTest, LocalRotationSpinsRelativeInSteps) {
     SceneObject& model = world.createObject("model");
     // Three full turns: -120 degrees per 0.1 s, nine times.
-    tweens::localRotate(tweens, model, {0, -120, 0}, 0.1f).relative().ease(Ease::Linear).loops(9, LoopType::Incremental);
+    tweens::localRotate(tweens, model, {0, -120, 0}, 0.1f)
+        .relative()
+        .ease(Ease::Linear)
+        .loops(9, LoopType::Incremental);
     run(5);
     EXPECT_NEAR(model.transform().localEulerAngles().y, 360.0f - 600.0f + 360.0f, 0.1f);
     run(4);

@@ -38,10 +38,10 @@ struct SequenceTest : ::testing::Test {
 TEST_F(SequenceTest, AppendJoinInsertAndCallbackLayOutTheTimeline) {
     int callbackFrame = 0, completeFrame = 0;
     Sequence s = manager.sequence();
-    s.append(tween(x, 1, 0.5f))                           // x: 0 .. 0.5
-        .join(tween(y, 2, 0.25f))                         // y: 0 .. 0.25
-        .append(tween(x, 0, 0.5f).ease(Ease::InQuad))    // x: 0.5 .. 1.0, from wherever x is then
-        .insert(0.25f, tween(z, 1, 0.5f))                 // z: 0.25 .. 0.75
+    s.append(tween(x, 1, 0.5f))                       // x: 0 .. 0.5
+        .join(tween(y, 2, 0.25f))                     // y: 0 .. 0.25
+        .append(tween(x, 0, 0.5f).ease(Ease::InQuad)) // x: 0.5 .. 1.0, from wherever x is then
+        .insert(0.25f, tween(z, 1, 0.5f))             // z: 0.25 .. 0.75
         .insertCallback(0.75f, [&] { callbackFrame = frame; })
         .onComplete([&] { completeFrame = frame; });
     EXPECT_FLOAT_EQ(s.duration(), 1.0f);
@@ -138,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SequenceWholeEase,
                                            WholeEaseCase{"inSine", true, Ease::InSine, 0.5f,
                                                          2.0f * (1.0f - std::sqrt(0.5f))},
                                            WholeEaseCase{"inSineEnd", true, Ease::InSine, 1.0f, 2.0f},
-                                           WholeEaseCase{"outBackHoldsAtTheEnd", true, Ease::OutBack, 0.875f,
-                                                         2.0f}),
+                                           WholeEaseCase{"outBackHoldsAtTheEnd", true, Ease::OutBack, 0.875f, 2.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SequenceTest, SpeedBasedTweenInsideASequenceKeepsItsSeconds) {
@@ -179,8 +178,11 @@ TEST_F(SequenceTest, RestartLoopsRewindAndRefireCallbacks) {
 
 TEST_F(SequenceTest, YoyoLoopsPlayBackwardsThroughCallbacks) {
     std::vector<int> calls;
-    manager.sequence().append(tween(x, 1, 0.5f)).appendCallback([&] { calls.push_back(frame); }).append(
-        tween(y, 1, 0.5f)).loops(2, LoopType::Yoyo);
+    manager.sequence()
+        .append(tween(x, 1, 0.5f))
+        .appendCallback([&] { calls.push_back(frame); })
+        .append(tween(y, 1, 0.5f))
+        .loops(2, LoopType::Yoyo);
     run(1.25f);
     EXPECT_EQ(x, 1.0f);
     EXPECT_FLOAT_EQ(y, 0.5f);
@@ -256,9 +258,7 @@ TEST_F(SequenceTest, ChildReachesItsExactEndWhenTheLayoutRounds) {
 TEST_F(SequenceTest, ExpiredChildStopsSilentlyWhileTheRestPlays) {
     auto owner = std::make_shared<int>(0);
     int childUpdates = 0;
-    manager.sequence()
-        .append(tween(x, 1, 1).lifetime(owner).onUpdate([&] { ++childUpdates; }))
-        .join(tween(y, 1, 1));
+    manager.sequence().append(tween(x, 1, 1).lifetime(owner).onUpdate([&] { ++childUpdates; })).join(tween(y, 1, 1));
     run(0.25f);
     owner.reset();
     run(0.75f);

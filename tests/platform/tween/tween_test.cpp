@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TweenLoops,
                                            LoopCase{"incrementalMid", 3, LoopType::Incremental, 1.25f, 1.25f, true},
                                            LoopCase{"incrementalEnd", 3, LoopType::Incremental, 3.0f, 3.0f, false},
                                            LoopCase{"endless", -1, LoopType::Restart, 10.25f, 0.25f, true},
-                                           LoopCase{"endlessIncremental", -1, LoopType::Incremental, 10.25f,
-                                                    10.25f, true}),
+                                           LoopCase{"endlessIncremental", -1, LoopType::Incremental, 10.25f, 10.25f,
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, IncrementalRelativeSpinAddsUpEveryLoop) {

@@ -31,8 +31,7 @@ protected:
         options_.soundsFile = dir_.write("sounds.json", kSounds);
         options_.texturesFile = dir_.write("textures.json", kTextures);
         options_.fontFile = ZINTAR_ASSETGEN_FONT;
-        if (!std::filesystem::exists(options_.fontFile))
-            GTEST_SKIP() << "no font installed";
+        if (!std::filesystem::exists(options_.fontFile)) GTEST_SKIP() << "no font installed";
     }
     std::filesystem::path out(const char* relative) const { return options_.outputDir / relative; }
 
@@ -56,8 +55,7 @@ TEST_F(Generate, WritesEveryAssetAndLeavesIdenticalOnesAlone) {
     ASSERT_TRUE(second.ok()) << second.error();
     EXPECT_EQ(second.value().written, 0);
     EXPECT_EQ(second.value().unchanged, 4);
-    for (std::size_t i = 0; i < std::size(files); ++i)
-        EXPECT_EQ(readBytes(out(files[i])), before[i]) << files[i];
+    for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(readBytes(out(files[i])), before[i]) << files[i];
 
     // A damaged file is put right on the next run.
     dir_.write("out/Zintar/Sound/ping.wav", "junk");

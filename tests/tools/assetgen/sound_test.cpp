@@ -63,7 +63,9 @@ struct KindCase {
     const char* json;
     double seconds;
 };
-void PrintTo(const KindCase& c, std::ostream* os) { *os << nlohmann::json::parse(c.json).value("kind", "?"); }
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << nlohmann::json::parse(c.json).value("kind", "?");
+}
 class EveryKind : public testing::TestWithParam<KindCase> {};
 
 TEST_P(EveryKind, HasItsLengthIsAudibleAndRepeatsExactly) {
@@ -71,8 +73,7 @@ TEST_P(EveryKind, HasItsLengthIsAudibleAndRepeatsExactly) {
     auto samples = synthesize(r, kSampleRate);
     EXPECT_EQ(samples.size(), static_cast<std::size_t>(std::llround(GetParam().seconds * kSampleRate)));
     int peak = 0;
-    for (auto s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_NEAR(peak, r.volume * 32767, 2) << "peak level is the recipe's volume";
     EXPECT_EQ(encodeWav(samples), encodeWav(synthesize(r, kSampleRate)));
 }
@@ -108,8 +109,7 @@ TEST(Sound, NoteNames) {
     EXPECT_NEAR(*noteFrequency("A#4"), 466.164, 1e-3);
     EXPECT_DOUBLE_EQ(*noteFrequency("Bb4"), *noteFrequency("A#4"));
     EXPECT_NEAR(*noteFrequency("C#0"), 17.324, 1e-3);
-    for (const char* bad : {"", "A", "H4", "a4", "A44", "A#", "Ax4"})
-        EXPECT_FALSE(noteFrequency(bad)) << bad;
+    for (const char* bad : {"", "A", "H4", "a4", "A44", "A#", "Ax4"}) EXPECT_FALSE(noteFrequency(bad)) << bad;
 }
 
 TEST(ResourcePath, AcceptsOnlyRelativeExtensionlessPaths) {
@@ -125,7 +125,9 @@ struct BadList {
     const char* text;
     const char* expected;
 };
-void PrintTo(const BadList& c, std::ostream* os) { *os << c.expected; }
+void PrintTo(const BadList& c, std::ostream* os) {
+    *os << c.expected;
+}
 class MalformedSounds : public testing::TestWithParam<BadList> {};
 
 TEST_P(MalformedSounds, FailsNamingTheProblem) {
@@ -166,8 +168,7 @@ TEST(ShippedSounds, HoldEveryClipTheGamePlays) {
     std::vector<std::string> wanted{"shoot",     "coin_hit01", "coin_hit02", "baoXiang_hit", "baoXiang_Down",
                                     "explosion", "laba_use",   "click",      "levelup",      "win",
                                     "lose",      "countdown",  "reward",     "chest_open",   "bgm"};
-    for (int i = 1; i <= 8; ++i)
-        wanted.push_back("merge" + std::to_string(i));
+    for (int i = 1; i <= 8; ++i) wanted.push_back("merge" + std::to_string(i));
     for (const auto& name : wanted) {
         auto it = std::find_if(list.value().begin(), list.value().end(), [&](const auto& r) { return r.name == name; });
         ASSERT_NE(it, list.value().end()) << name;

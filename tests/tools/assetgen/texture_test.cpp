@@ -22,8 +22,7 @@ namespace {
 class TextTexture : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(ZINTAR_ASSETGEN_FONT))
-            GTEST_SKIP() << "no font installed";
+        if (!std::filesystem::exists(ZINTAR_ASSETGEN_FONT)) GTEST_SKIP() << "no font installed";
         auto loaded = Font::load(ZINTAR_ASSETGEN_FONT);
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         font_.emplace(std::move(loaded).value());
@@ -143,8 +142,7 @@ TEST(Png, RoundTripsPixelsAndRepeatsExactly) {
 TEST(Color, ParsesHexWithOptionalAlpha) {
     EXPECT_EQ(parseColor("#FF8000"), (Rgba{255, 128, 0, 255}));
     EXPECT_EQ(parseColor("#ff800040"), (Rgba{255, 128, 0, 64}));
-    for (const char* bad : {"", "FF8000", "#FF80", "#GG8000", "#FF8000F"})
-        EXPECT_FALSE(parseColor(bad)) << bad;
+    for (const char* bad : {"", "FF8000", "#FF80", "#GG8000", "#FF8000F"}) EXPECT_FALSE(parseColor(bad)) << bad;
 }
 
 TEST(Image, BlendingOverTransparentKeepsTheColour) {
@@ -158,7 +156,9 @@ struct BadTextures {
     const char* text;
     const char* expected;
 };
-void PrintTo(const BadTextures& c, std::ostream* os) { *os << c.expected; }
+void PrintTo(const BadTextures& c, std::ostream* os) {
+    *os << c.expected;
+}
 class MalformedTextures : public testing::TestWithParam<BadTextures> {};
 
 TEST_P(MalformedTextures, FailsNamingTheProblem) {
