@@ -11,7 +11,7 @@ namespace platform::log {
 namespace {
 
 constexpr std::size_t kRecentCapacity = 512;
-constexpr std::size_t kFileSize = 2 * 1024 * 1024;
+constexpr std::size_t kFileSize = std::size_t{2} * 1024 * 1024;
 constexpr std::size_t kFileCount = 3;
 
 struct State {
