@@ -26,7 +26,10 @@ struct State {
         if (options.toStderr) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_st>());
         if (options.file) {
             try {
-                std::filesystem::create_directories(options.file->parent_path());
+                // The data folder also holds the player's store: private to its owner when we make it.
+                if (std::filesystem::create_directories(options.file->parent_path())) {
+                    std::filesystem::permissions(options.file->parent_path(), std::filesystem::perms::owner_all);
+                }
                 sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_st>(options.file->string(),
                                                                                        kFileSize, kFileCount));
             } catch (const std::exception& e) {
