@@ -78,17 +78,25 @@ void report(benchmark::State& state, const GlRenderer& renderer) {
     state.counters["triangles"] = stats.triangles;
 }
 
-void BM_StartSceneWindow(benchmark::State& state) {
+// The Start scene in the bench window, or nothing (and the benchmark skipped) when it cannot be had.
+std::unique_ptr<StartScene> openStartScene(benchmark::State& state) {
     Window* window = benchWindow();
     if (!window) {
         state.SkipWithError("no OpenGL ES 3.0 context: run under xvfb-run -a");
-        return;
+        return nullptr;
     }
-    StartScene scene(*window);
-    if (!scene.ok) {
+    auto scene = std::make_unique<StartScene>(*window);
+    if (!scene->ok) {
         state.SkipWithError("the Start scene did not load");
-        return;
+        return nullptr;
     }
+    return scene;
+}
+
+void BM_StartSceneWindow(benchmark::State& state) {
+    auto opened = openStartScene(state);
+    if (!opened) return;
+    StartScene& scene = *opened;
     for (int i = 0; i < 3; ++i) scene.renderer->onRender(); // textures, meshes and glyphs are made on the first frames
     for (auto _ : state) {
         scene.renderer->onRender();
@@ -99,16 +107,9 @@ void BM_StartSceneWindow(benchmark::State& state) {
 BENCHMARK(BM_StartSceneWindow)->Unit(benchmark::kMillisecond);
 
 void BM_StartSceneOffscreen(benchmark::State& state) {
-    Window* window = benchWindow();
-    if (!window) {
-        state.SkipWithError("no OpenGL ES 3.0 context: run under xvfb-run -a");
-        return;
-    }
-    StartScene scene(*window);
-    if (!scene.ok) {
-        state.SkipWithError("the Start scene did not load");
-        return;
-    }
+    auto opened = openStartScene(state);
+    if (!opened) return;
+    StartScene& scene = *opened;
     for (int i = 0; i < 3; ++i) scene.renderer->renderToBitmap(kWidth, kHeight);
     for (auto _ : state) benchmark::DoNotOptimize(scene.renderer->renderToBitmap(kWidth, kHeight));
     report(state, *scene.renderer);

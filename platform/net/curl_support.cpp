@@ -14,14 +14,6 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // A URL part as a string, or empty when the URL has none.
 std::string urlPart(CURLU* url, CURLUPart part) {
     char* value = nullptr;
@@ -106,6 +98,14 @@ template <typename T> bool setOption(CURL* easy, CURLoption option, T value) {
 } // namespace
 
 namespace curlsupport {
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 std::string printable(std::string_view text) {
     std::string out(text.substr(0, 200));

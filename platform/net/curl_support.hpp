@@ -14,6 +14,9 @@
 namespace platform::curlsupport {
 
 // `text` cut short and with control characters replaced, fit for a log line.
+// ASCII case-insensitive equality (schemes, host names, header names).
+bool equalsNoCase(std::string_view a, std::string_view b);
+
 std::string printable(std::string_view text);
 // `url` without its query and fragment (which may carry tokens), fit for a log line.
 std::string logUrl(std::string_view url);

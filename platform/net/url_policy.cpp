@@ -6,21 +6,8 @@
 #include <netinet/in.h>
 
 namespace platform {
-namespace {
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-} // namespace
+using curlsupport::equalsNoCase;
 
 bool isLoopbackHost(std::string_view host) {
     if (equalsNoCase(host, "localhost")) return true;

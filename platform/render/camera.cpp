@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
-#include "platform/render/render_settings.hpp"
+#include "platform/scene/enum_setting.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/world.hpp"
 
@@ -122,7 +122,6 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
 }
 
 void Camera::settings(SettingsVisitor& s) {
-    using render_detail::namedSetting;
     s("orthographic", orthographic_);
     float fov = fieldOfView_;
     s("fieldOfView", fov);
@@ -139,8 +138,8 @@ void Camera::settings(SettingsVisitor& s) {
     s("viewportSize", extent);
     setViewport(position, extent);
     s("clearColor", clearColor_);
-    namedSetting(s, "clearFlags", clearMode_,
-                 {{CameraClear::Color, "color"}, {CameraClear::Depth, "depth"}, {CameraClear::Nothing, "nothing"}});
+    enumSetting(s, "clearFlags", clearMode_,
+                {{CameraClear::Color, "color"}, {CameraClear::Depth, "depth"}, {CameraClear::Nothing, "nothing"}});
     s("depth", depth_);
     int mask = static_cast<int>(cullingMask_);
     s("cullingMask", mask);

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/render_settings.hpp"
+#include "platform/scene/enum_setting.hpp"
 
 namespace platform {
 
@@ -11,17 +11,17 @@ const MeshData& MeshRenderer::meshData() const {
 }
 
 void MeshRenderer::settings(SettingsVisitor& s) {
-    render_detail::namedSetting(s, "mesh", mesh_.kind,
-                                {{MeshKind::Box, "box"},
-                                 {MeshKind::RoundedBox, "roundedBox"},
-                                 {MeshKind::Cylinder, "cylinder"},
-                                 {MeshKind::Sphere, "sphere"},
-                                 {MeshKind::Plane, "plane"},
-                                 {MeshKind::Disc, "disc"},
-                                 {MeshKind::Ring, "ring"},
-                                 {MeshKind::Quad, "quad"},
-                                 {MeshKind::Bottle, "bottle"},
-                                 {MeshKind::BottleLiquid, "bottleLiquid"}});
+    enumSetting(s, "mesh", mesh_.kind,
+                {{MeshKind::Box, "box"},
+                 {MeshKind::RoundedBox, "roundedBox"},
+                 {MeshKind::Cylinder, "cylinder"},
+                 {MeshKind::Sphere, "sphere"},
+                 {MeshKind::Plane, "plane"},
+                 {MeshKind::Disc, "disc"},
+                 {MeshKind::Ring, "ring"},
+                 {MeshKind::Quad, "quad"},
+                 {MeshKind::Bottle, "bottle"},
+                 {MeshKind::BottleLiquid, "bottleLiquid"}});
     s("size", mesh_.size);
     s("bevel", mesh_.bevel);
     s("segments", mesh_.segments);

@@ -19,7 +19,6 @@
 namespace platform {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kDirectionEpsilon = 1e-6f;
 
 // A piece of the image in its sprite's uv space: four corners in drawing order (a triangle repeats the third).
@@ -30,7 +29,7 @@ Piece uvRect(Vec2 min, Vec2 max) {
 }
 
 Vec2 direction(float degrees) {
-    const float r = degrees * kPi / 180.0f;
+    const float r = degrees * kDeg2Rad;
     return {std::cos(r), std::sin(r)};
 }
 
@@ -54,7 +53,7 @@ std::vector<Piece> sector(Vec2 pivot, float start, float sweep) {
     for (Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
         const Vec2 d = corner - pivot;
         if (d.sqrMagnitude() < 1e-8f) continue;
-        float rel = sign * (std::atan2(d.y, d.x) * 180.0f / kPi - start);
+        float rel = sign * (std::atan2(d.y, d.x) * kRad2Deg - start);
         rel = std::fmod(std::fmod(rel, 360.0f) + 360.0f, 360.0f);
         if (rel > 1e-3f && rel < extent - 1e-3f) steps.push_back(rel);
     }

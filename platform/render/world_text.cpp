@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/render_settings.hpp"
+#include "platform/ui/text.hpp"
 
 namespace platform {
 namespace {
@@ -10,23 +10,6 @@ namespace {
 bool sameStyle(const TextStyle& a, const TextStyle& b) {
     return a.fontSize == b.fontSize && a.color == b.color && a.alignment == b.alignment && a.wrapWidth == b.wrapWidth &&
            a.lineSpacing == b.lineSpacing && a.rasterSize == b.rasterSize;
-}
-
-enum class Anchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-
-Vec2 anchorPoint(Anchor a) {
-    const int i = static_cast<int>(a);
-    return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};
 }
 
 } // namespace
@@ -49,22 +32,14 @@ void WorldText::settings(SettingsVisitor& s) {
     s("fontSize", size);
     setFontSize(size);
     s("color", style_.color);
-    Anchor anchor = Anchor::MiddleCenter;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
     for (int i = 0; i < 9; ++i) {
-        if (anchorPoint(static_cast<Anchor>(i)) == style_.alignment) anchor = static_cast<Anchor>(i);
+        if (alignmentAnchor(static_cast<TextAlignment>(i)) == style_.alignment)
+            alignment = static_cast<TextAlignment>(i);
     }
-    const Anchor before = anchor;
-    render_detail::namedSetting(s, "alignment", anchor,
-                                {{Anchor::UpperLeft, "upperLeft"},
-                                 {Anchor::UpperCenter, "upperCenter"},
-                                 {Anchor::UpperRight, "upperRight"},
-                                 {Anchor::MiddleLeft, "middleLeft"},
-                                 {Anchor::MiddleCenter, "middleCenter"},
-                                 {Anchor::MiddleRight, "middleRight"},
-                                 {Anchor::LowerLeft, "lowerLeft"},
-                                 {Anchor::LowerCenter, "lowerCenter"},
-                                 {Anchor::LowerRight, "lowerRight"}});
-    if (anchor != before) style_.alignment = anchorPoint(anchor);
+    const TextAlignment before = alignment;
+    textAlignmentSetting(s, "alignment", alignment);
+    if (alignment != before) style_.alignment = alignmentAnchor(alignment);
     float wrap = style_.wrapWidth;
     s("wrapWidth", wrap);
     setWrapWidth(wrap);

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/ui/enum_setting.hpp"
+#include "platform/scene/enum_setting.hpp"
 #include "platform/ui/rect_layout.hpp"
 
 namespace platform {

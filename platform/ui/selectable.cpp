@@ -4,7 +4,7 @@
 
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/canvas_group.hpp"
-#include "platform/ui/enum_setting.hpp"
+#include "platform/scene/enum_setting.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/scene_object.hpp"
-#include "platform/ui/enum_setting.hpp"
+#include "platform/scene/enum_setting.hpp"
 #include "platform/ui/rect_layout.hpp"
 
 namespace platform {

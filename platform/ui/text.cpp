@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
+#include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/ui/enum_setting.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/utf8.hpp"
 
@@ -20,6 +20,19 @@ TextMeasurer& installedMeasurer() {
 constexpr float kLineHeight = 1.2f;
 
 } // namespace
+
+void textAlignmentSetting(SettingsVisitor& s, std::string_view name, TextAlignment& alignment) {
+    enumSetting(s, name, alignment,
+                {{TextAlignment::UpperLeft, "upperLeft"},
+                 {TextAlignment::UpperCenter, "upperCenter"},
+                 {TextAlignment::UpperRight, "upperRight"},
+                 {TextAlignment::MiddleLeft, "middleLeft"},
+                 {TextAlignment::MiddleCenter, "middleCenter"},
+                 {TextAlignment::MiddleRight, "middleRight"},
+                 {TextAlignment::LowerLeft, "lowerLeft"},
+                 {TextAlignment::LowerCenter, "lowerCenter"},
+                 {TextAlignment::LowerRight, "lowerRight"}});
+}
 
 Vec2 alignmentAnchor(TextAlignment alignment) {
     int i = static_cast<int>(alignment);
@@ -92,16 +105,7 @@ void Text::settings(SettingsVisitor& s) {
     s("text", text_);
     s("fontSize", fontSize_);
     fontSize_ = std::max(1, fontSize_);
-    enumSetting(s, "alignment", alignment_,
-                {{TextAlignment::UpperLeft, "upperLeft"},
-                 {TextAlignment::UpperCenter, "upperCenter"},
-                 {TextAlignment::UpperRight, "upperRight"},
-                 {TextAlignment::MiddleLeft, "middleLeft"},
-                 {TextAlignment::MiddleCenter, "middleCenter"},
-                 {TextAlignment::MiddleRight, "middleRight"},
-                 {TextAlignment::LowerLeft, "lowerLeft"},
-                 {TextAlignment::LowerCenter, "lowerCenter"},
-                 {TextAlignment::LowerRight, "lowerRight"}});
+    textAlignmentSetting(s, "alignment", alignment_);
     s("wrap", wrap_);
     s("lineSpacing", lineSpacing_);
     s("bestFit", bestFit_);

@@ -23,6 +23,8 @@ enum class TextAlignment {
 
 // Horizontal and vertical placement of an alignment as fractions: x 0 left … 1 right, y 0 bottom … 1 top.
 Vec2 alignmentAnchor(TextAlignment alignment);
+// The "upperLeft" … "lowerRight" scene setting of an alignment.
+void textAlignmentSetting(SettingsVisitor& s, std::string_view name, TextAlignment& alignment);
 
 // The size `text` takes at `fontSize` (canvas units), wrapped at `wrapWidth` when it is positive.
 using TextMeasurer = std::function<Vec2(std::string_view text, float fontSize, float wrapWidth, float lineSpacing)>;

@@ -23,10 +23,6 @@ namespace {
 
 const Color32 kRed{230, 30, 30}, kBlue{20, 40, 230}, kGreen{30, 220, 60}, kBlack{0, 0, 0};
 
-std::uint32_t packed(Color32 c) {
-    return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
-}
-
 std::vector<std::uint8_t> solid(int width, int height, Color32 c) {
     std::vector<std::uint8_t> out;
     for (int i = 0; i < width * height; ++i) out.insert(out.end(), {c.r, c.g, c.b, 255});
@@ -81,14 +77,6 @@ protected:
     }
     static Color32 at(const Bitmap& frame, Vec2 p) { return frame.pixelAtScreenPoint(p.x, p.y); }
     static Vec2 centreOf(const SceneObject& o) { return o.getComponent<RectLayout>()->screenRect().center(); }
-    // Colours met in a rect of the frame (every other pixel).
-    static std::set<std::uint32_t> colours(const Bitmap& frame, Rect r) {
-        std::set<std::uint32_t> out;
-        for (float y = r.y; y < r.yMax(); y += 2) {
-            for (float x = r.x; x < r.xMax(); x += 2) out.insert(packed(frame.pixelAtScreenPoint(x, y)));
-        }
-        return out;
-    }
 
     testing_support::TempDir assets;
     Resources resources{{assets.path()}};

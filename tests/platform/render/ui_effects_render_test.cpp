@@ -69,16 +69,6 @@ protected:
         return frame ? *frame : Bitmap{};
     }
     // Colours met in a rect of the frame (every other pixel).
-    static std::set<std::uint32_t> colours(const Bitmap& frame, Rect r) {
-        std::set<std::uint32_t> out;
-        for (float y = r.y; y < r.yMax(); y += 2) {
-            for (float x = r.x; x < r.xMax(); x += 2) {
-                const Color32 c = frame.pixelAtScreenPoint(x, y);
-                out.insert(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
-            }
-        }
-        return out;
-    }
 
     testing_support::TempDir assets;
     Resources resources{{assets.path()}};
