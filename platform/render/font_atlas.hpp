@@ -25,6 +25,8 @@ struct TextStyle {
     float lineSpacing = 1.0f;
     // Pixel size glyphs are rasterised at; 0 takes the rounded font size (crisp screen text).
     int rasterSize = 0;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // One glyph of a laid-out text: its quad in layout units (y up) and its cell in the atlas (pixels, rows top down).

@@ -10,78 +10,10 @@
 #include "platform/render/world_text.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/canvas.hpp"
-#include "platform/ui/canvas_group.hpp"
-#include "platform/ui/graphic.hpp"
 #include "platform/ui/rect_layout.hpp"
 
 namespace platform {
 namespace {
-
-bool hasDrawnGraphic(const SceneObject& object) {
-    return std::any_of(object.components().begin(), object.components().end(), [](const auto& c) {
-        auto* g = dynamic_cast<const Graphic*>(c.get());
-        return g && g->enabled() && !g->isDestroying();
-    });
-}
-
-const SkeletonPlayer* uiPlayerOf(const SceneObject& object) {
-    const auto* player = object.getComponent<SkeletonPlayer>();
-    return player && showsStandIn(*player) && object.getComponent<RectLayout>() ? player : nullptr;
-}
-
-// The walk of the UI layout, keeping only what the UI pass needs to interleave the players with the draw list.
-class StepWalk {
-public:
-    void findCanvases(SceneObject& object) {
-        if (!object.activeInHierarchy()) return;
-        if (auto* canvas = object.getComponent<Canvas>()) {
-            if (canvas->enabled()) visit(object, GroupState{}.below(object), addLayer(*canvas));
-            return;
-        }
-        for (const auto& child : object.children()) findCanvases(*child);
-    }
-
-    std::vector<UiStandInStep> take() {
-        if (players_ == 0) return {};
-        std::stable_sort(layers_.begin(), layers_.end(),
-                         [](const Layer& a, const Layer& b) { return a.sortingOrder < b.sortingOrder; });
-        std::vector<UiStandInStep> out;
-        for (Layer& layer : layers_) out.insert(out.end(), layer.steps.begin(), layer.steps.end());
-        return out;
-    }
-
-private:
-    struct Layer {
-        int sortingOrder = 0;
-        std::vector<UiStandInStep> steps;
-    };
-
-    std::size_t addLayer(const Canvas& canvas) {
-        layers_.push_back({canvas.sortingOrder(), {}});
-        return layers_.size() - 1;
-    }
-
-    void visit(SceneObject& object, const GroupState& group, std::size_t layer) {
-        if (hasDrawnGraphic(object)) layers_[layer].steps.push_back({&object, nullptr, group.alpha});
-        if (const SkeletonPlayer* player = uiPlayerOf(object)) {
-            layers_[layer].steps.push_back({&object, player, group.alpha});
-            ++players_;
-        }
-        for (std::size_t i = 0; i < object.childCount(); ++i) {
-            SceneObject& child = object.child(i);
-            if (!child.activeInHierarchy()) continue;
-            std::size_t childLayer = layer;
-            if (auto* nested = child.getComponent<Canvas>()) {
-                if (!nested->enabled()) continue;
-                if (nested->overrideSorting()) childLayer = addLayer(*nested);
-            }
-            visit(child, group.below(child), childLayer);
-        }
-    }
-
-    std::vector<Layer> layers_;
-    int players_ = 0;
-};
 
 void collectScenePlayers(const SceneObject& object, std::vector<const SkeletonPlayer*>& out) {
     if (!object.activeInHierarchy()) return;
@@ -138,10 +70,9 @@ void appendStandInQuad(const SceneObject& object, const Camera& camera, float as
                            QuadVertex{p - r + u, {0, 1}}});
 }
 
-std::vector<UiStandInStep> uiStandInSteps(World& world) {
-    StepWalk walk;
-    for (SceneObject* root : world.roots()) walk.findCanvases(*root);
-    return walk.take();
+const SkeletonPlayer* uiStandInPlayer(const SceneObject& object) {
+    const auto* player = object.getComponent<SkeletonPlayer>();
+    return player && showsStandIn(*player) && object.getComponent<RectLayout>() ? player : nullptr;
 }
 
 void SkeletonPass::render(RenderContext& context) {

@@ -35,17 +35,9 @@ std::pair<Vec2, Vec2> aspectFit(Vec2 rectSize, std::optional<Vec2> spriteSize);
 void appendStandInQuad(const SceneObject& object, const Camera& camera, float aspect, float pulse,
                        std::vector<QuadVertex>& out);
 
-// One step of the UI's draw order: an object's graphic (no player) or a player's stand-in right after it.
-struct UiStandInStep {
-    SceneObject* object = nullptr;
-    const SkeletonPlayer* player = nullptr;
-    // The alpha of the canvas groups above the player.
-    float alpha = 1.0f;
-};
-// The objects with a graphic and the shown players with a RectLayout of every canvas, in the order the UI layout
-// draws (layers by sorting order; parents before children, earlier siblings first). Empty when no player is in
-// the UI, so that the plain draw list can be used.
-std::vector<UiStandInStep> uiStandInSteps(World& world);
+// The player the UI pass draws for this object (shown, with a RectLayout), or nullptr. The UI pass registers it
+// with the UiSystem, so that these objects come as custom items at their place in the draw list.
+const SkeletonPlayer* uiStandInPlayer(const SceneObject& object);
 
 // Draws the shown players that are not in the UI after each camera's transparent meshes (depth tested, not
 // written), for cameras whose culling mask sees their layer: the sprite as a quad, else the label 1 unit high.

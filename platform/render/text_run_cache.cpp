@@ -1,20 +1,11 @@
 #include "platform/render/text_run_cache.hpp"
 
 namespace platform {
-namespace {
-
-bool sameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.fontSize == b.fontSize && a.color == b.color && a.alignment == b.alignment && a.wrapWidth == b.wrapWidth &&
-           a.lineSpacing == b.lineSpacing && a.rasterSize == b.rasterSize;
-}
-
-} // namespace
-
 const TextRun& TextRunCache::run(const void* owner, FontAtlas& fonts, std::string_view text, const TextStyle& style,
                                  Vec2 box) {
     Entry& e = entries_[owner];
-    if (e.fonts != &fonts || e.run.atlasGeneration != fonts.generation() || e.text != text ||
-        !sameStyle(e.style, style) || !(e.box == box)) {
+    if (e.fonts != &fonts || e.run.atlasGeneration != fonts.generation() || e.text != text || e.style != style ||
+        !(e.box == box)) {
         e.run = fonts.layout(text, style, box);
         e.fonts = &fonts;
         e.text = std::string(text);

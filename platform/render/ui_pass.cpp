@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include <unordered_map>
-
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/renderer.hpp"
@@ -148,24 +146,13 @@ void UiPass::render(RenderContext& context) {
     const Vec2 size = context.targetSize();
     if (!(ui->screenSize() == size))
         ui->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
-    const std::vector<UiDrawItem> items = ui->drawList();
-    const std::vector<UiStandInStep> steps = uiStandInSteps(renderer_.world());
-    if (steps.empty()) {
-        for (const UiDrawItem& item : items) drawItem(context, item);
-    } else {
-        std::unordered_map<const SceneObject*, const UiDrawItem*> pending;
-        for (const UiDrawItem& item : items) pending.emplace(item.object, &item);
-        for (const UiStandInStep& step : steps) {
-            if (step.player) {
-                drawStandIn(context, step, ui->screenSize());
-            } else if (auto it = pending.find(step.object); it != pending.end()) {
-                drawItem(context, *it->second);
-                pending.erase(it);
-            }
-        }
-        // Should the walk have missed a widget, it is still drawn, last.
-        for (const UiDrawItem& item : items) {
-            if (pending.count(item.object)) drawItem(context, item);
+    if (!ui->hasCustomDrawables())
+        ui->setCustomDrawables([](const SceneObject& object) { return uiStandInPlayer(object) != nullptr; });
+    for (const UiDrawItem& item : ui->drawList()) {
+        if (item.kind == GraphicKind::Custom) {
+            drawStandIn(context, item);
+        } else {
+            drawItem(context, item);
         }
     }
     runs_.prune();
@@ -183,23 +170,23 @@ void UiPass::drawItem(RenderContext& context, const UiDrawItem& item) {
     }
 }
 
-void UiPass::drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2 screenSize) {
+void UiPass::drawStandIn(RenderContext& context, const UiDrawItem& item) {
     try {
-        const SkeletonPlayer& player = *step.player;
-        if (step.alpha <= 0.0f) return;
-        const auto frame = UiLayout::resolve(*step.object, screenSize);
-        if (!frame) return;
-        const Color color{1, 1, 1, step.alpha};
+        const SkeletonPlayer* found = uiStandInPlayer(*item.object);
+        if (!found) return;
+        const SkeletonPlayer& player = *found;
+        const Affine2& toScreen = item.toScreen;
+        const Color color = item.color;
         // The rect shrunk about its centre by the animation's pulse.
         const float pulse = standInPulse(player);
-        const Vec2 centre = frame->rect.center(), half = frame->rect.size() * (0.5f * pulse);
+        const Vec2 centre = item.localRect.center(), half = item.localRect.size() * (0.5f * pulse);
         const Rect rect{centre.x - half.x, centre.y - half.y, half.x * 2, half.y * 2};
         if (rect.width <= 0 || rect.height <= 0) return;
 
         const std::string& sprite = player.skinSprite();
         if (!sprite.empty()) {
             const auto [min, max] = aspectFit(rect.size(), renderer_.textureSize(sprite));
-            const auto corners = mapCorners(frame->toScreen, rect);
+            const auto corners = mapCorners(toScreen, rect);
             const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
             auto at = [&](float u, float v, Vec2 uv) {
                 const Vec2 p = origin + across * (min.x + u * (max.x - min.x)) + up * (min.y + v * (max.y - min.y));
@@ -222,11 +209,11 @@ void UiPass::drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2
             kProbeSize * std::min(rect.width * kLabelFillWidth / probe.x, rect.height * kLabelFillHeight / probe.y);
         style.color = color;
         style.alignment = {0.5f, 0.5f};
-        style.rasterSize = std::max(1, static_cast<int>(std::lround(style.fontSize * frame->toScreen.uniformScale())));
+        style.rasterSize = std::max(1, static_cast<int>(std::lround(style.fontSize * toScreen.uniformScale())));
         const TextRun& run = runs_.run(&player, *fonts, label, style, rect.size());
-        context.drawText(run, matrixOf(frame->toScreen * Affine2::translation(rect.min())));
+        context.drawText(run, matrixOf(toScreen * Affine2::translation(rect.min())));
     } catch (const std::exception& e) {
-        log::error("ui pass: skeleton of '{}' not drawn: {}", step.object->path(), e.what());
+        log::error("ui pass: skeleton of '{}' not drawn: {}", item.object->path(), e.what());
     }
 }
 

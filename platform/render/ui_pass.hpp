@@ -14,7 +14,6 @@ class Image;
 class Renderer;
 class World;
 struct UiDrawItem;
-struct UiStandInStep;
 
 // The quads that draw `image` in the rect with these screen corners (bottom-left, top-left, top-right,
 // bottom-right) and local size: the whole sprite, fitted inside when it keeps its aspect (`spriteSize` known), and
@@ -40,7 +39,7 @@ private:
     void drawItem(RenderContext& context, const UiDrawItem& item);
     void drawImage(RenderContext& context, const UiDrawItem& item);
     void drawText(RenderContext& context, const UiDrawItem& item);
-    void drawStandIn(RenderContext& context, const UiStandInStep& step, Vec2 screenSize);
+    void drawStandIn(RenderContext& context, const UiDrawItem& item);
 
     Renderer& renderer_;
     TextRunCache runs_;

@@ -5,18 +5,9 @@
 #include "platform/ui/text.hpp"
 
 namespace platform {
-namespace {
-
-bool sameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.fontSize == b.fontSize && a.color == b.color && a.alignment == b.alignment && a.wrapWidth == b.wrapWidth &&
-           a.lineSpacing == b.lineSpacing && a.rasterSize == b.rasterSize;
-}
-
-} // namespace
-
 const TextRun& WorldText::run(FontAtlas& fonts) {
     if (!hasRun_ || runFonts_ != &fonts || run_.atlasGeneration != fonts.generation() || runText_ != text_ ||
-        !sameStyle(runStyle_, style_)) {
+        runStyle_ != style_) {
         run_ = fonts.layout(text_, style_);
         runText_ = text_;
         runStyle_ = style_;

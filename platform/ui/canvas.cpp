@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
-#include "platform/scene/scene_object.hpp"
 #include "platform/scene/enum_setting.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace platform {

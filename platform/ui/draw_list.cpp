@@ -9,11 +9,11 @@ std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers) {
     std::vector<UiDrawItem> items;
     for (const UiLayer& layer : layers) {
         for (const UiNode& node : layer.nodes) {
-            Color color = node.graphic->tintedColor();
+            Color color = node.graphic ? node.graphic->tintedColor() : Color::white();
             color.a *= node.group.alpha;
             if (color.a <= 0.0f) continue;
             UiDrawItem item;
-            item.kind = node.graphic->kind();
+            item.kind = node.graphic ? node.graphic->kind() : GraphicKind::Custom;
             item.object = node.object;
             item.image = dynamic_cast<const Image*>(node.graphic);
             item.text = dynamic_cast<const Text*>(node.graphic);

@@ -15,7 +15,7 @@ class Text;
 struct UiDrawItem {
     GraphicKind kind = GraphicKind::Image;
     SceneObject* object = nullptr;
-    // Exactly one of these is set, by kind: sprite, fill and type of an image; text, alignment and wrap of a text.
+    // By kind: sprite, fill and type of an image; text, alignment and wrap of a text; neither for a custom object.
     const Image* image = nullptr;
     const Text* text = nullptr;
     // Screen pixels (origin bottom-left): bottom-left, top-left, top-right, bottom-right.

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-enum class GraphicKind { Image, Text };
+// Custom: an object that another system draws in the UI's draw order (see UiCustomDrawables).
+enum class GraphicKind { Image, Text, Custom };
 
 // Drawn with color() × tint() and the alpha of its canvas groups; only raycast targets take pointer events.
 // One graphic per object: the first enabled one is drawn and hit-tested.

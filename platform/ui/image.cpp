@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
-#include "platform/scene/scene_object.hpp"
 #include "platform/scene/enum_setting.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/ui/rect_layout.hpp"
 
 namespace platform {

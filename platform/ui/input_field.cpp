@@ -4,8 +4,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/scene_object.hpp"
 #include "platform/scene/enum_setting.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/utf8.hpp"

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/canvas_group.hpp"
-#include "platform/scene/enum_setting.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace platform {

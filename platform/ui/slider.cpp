@@ -4,8 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/scene_object.hpp"
 #include "platform/scene/enum_setting.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/ui/rect_layout.hpp"
 
 namespace platform {

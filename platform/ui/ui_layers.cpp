@@ -19,7 +19,8 @@ Graphic* drawnGraphic(const SceneObject& object) {
 
 class LayoutPass {
 public:
-    explicit LayoutPass(Vec2 screenSize) : screenSize_(screenSize) {}
+    LayoutPass(Vec2 screenSize, const UiCustomDrawables& customDrawables)
+        : screenSize_(screenSize), customDrawables_(customDrawables) {}
 
     void findCanvases(SceneObject& object) {
         if (!object.activeInHierarchy()) return;
@@ -49,6 +50,8 @@ private:
     void visit(SceneObject& object, const UiFrame& frame, const GroupState& group, std::size_t layer) {
         if (Graphic* graphic = drawnGraphic(object))
             layers_[layer].nodes.push_back(UiNode{&object, graphic, frame, group});
+        if (customDrawables_ && customDrawables_(object))
+            layers_[layer].nodes.push_back(UiNode{&object, nullptr, frame, group});
         for (std::size_t i = 0; i < object.childCount(); ++i) {
             SceneObject& child = object.child(i);
             if (!child.activeInHierarchy()) continue;
@@ -62,19 +65,20 @@ private:
     }
 
     Vec2 screenSize_;
+    const UiCustomDrawables& customDrawables_;
     std::vector<UiLayer> layers_;
 };
 
 } // namespace
 
-std::vector<UiLayer> layoutUi(World& world, Vec2 screenSize) {
-    LayoutPass pass(screenSize);
+std::vector<UiLayer> layoutUi(World& world, Vec2 screenSize, const UiCustomDrawables& customDrawables) {
+    LayoutPass pass(screenSize, customDrawables);
     for (SceneObject* root : world.roots()) pass.findCanvases(*root);
     return pass.take();
 }
 
 bool takesRaycast(const UiNode& node, Vec2 screenPoint) {
-    if (!node.graphic->raycastTarget() || !node.group.blocksRaycasts) return false;
+    if (!node.graphic || !node.graphic->raycastTarget() || !node.group.blocksRaycasts) return false;
     auto inverse = node.frame.toScreen.inverse();
     return inverse && node.frame.rect.contains(inverse->apply(screenPoint));
 }

@@ -1,6 +1,7 @@
 // The layout pass over every canvas: draw layers in order, each with its graphics in draw order.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/canvas_group.hpp"
@@ -14,6 +15,7 @@ class World;
 
 struct UiNode {
     SceneObject* object = nullptr;
+    // nullptr for an object that another system draws (it never takes raycasts).
     Graphic* graphic = nullptr;
     UiFrame frame;
     GroupState group;
@@ -29,7 +31,10 @@ struct UiLayer {
 // Lays out every active, enabled canvas of the world on a screen of `screenSize` pixels. Layers come lowest first
 // (by sorting order, ties in hierarchy order); inside a layer, later siblings draw above earlier ones and children
 // above their parents. Inactive objects, disabled graphics and disabled canvases are left out.
-std::vector<UiLayer> layoutUi(World& world, Vec2 screenSize);
+// Objects that another system draws inside the UI (e.g. animation stand-ins) get a node without a graphic, right
+// after their own graphic's, when this says so.
+using UiCustomDrawables = std::function<bool(const SceneObject&)>;
+std::vector<UiLayer> layoutUi(World& world, Vec2 screenSize, const UiCustomDrawables& customDrawables = {});
 
 // Whether a raycast at `screenPoint` takes this node: a raycast target not below a group that lets rays through.
 bool takesRaycast(const UiNode& node, Vec2 screenPoint);

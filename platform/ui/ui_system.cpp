@@ -77,7 +77,7 @@ void UiSystem::setScreenSize(int width, int height) {
 }
 
 void UiSystem::layout() {
-    layers_ = layoutUi(world_, screenSize_);
+    layers_ = layoutUi(world_, screenSize_, customDrawables_);
 }
 
 SceneObject* UiSystem::raycast(Vec2 screenPoint) {

@@ -51,6 +51,9 @@ public:
     std::vector<SceneObject*> raycastAll(Vec2 screenPoint);
     // The visible widgets of all canvases in draw order (see draw_list.hpp).
     std::vector<UiDrawItem> drawList();
+    // Objects that another system draws in the UI's draw order (as custom items of the draw list).
+    void setCustomDrawables(UiCustomDrawables customDrawables) { customDrawables_ = std::move(customDrawables); }
+    bool hasCustomDrawables() const { return static_cast<bool>(customDrawables_); }
 
     // The input field that typed text goes to.
     InputField* focused() const { return focused_.get(); }
@@ -88,6 +91,7 @@ private:
     World& world_;
     Vec2 screenSize_ = kDefaultScreenSize;
     std::vector<UiLayer> layers_;
+    UiCustomDrawables customDrawables_;
     Ref<InputField> focused_;
 
     bool down_ = false;
