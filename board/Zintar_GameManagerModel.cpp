@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "board/game_resources.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/text_file.hpp"
 #include "platform/resources/resources.hpp"
 
 namespace zintar {
@@ -31,14 +30,6 @@ int hexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -126,7 +117,7 @@ void Zintar_GameManagerModel::LoadJsonData() {
         report("", "not found in the asset folders");
     } else {
         fileName_ = file->string();
-        text = readFile(*file);
+        text = readTextFile(*file);
         if (!text) report("", "cannot be read");
     }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/log.hpp"
+#include "platform/core/text_file.hpp"
 
 namespace platform {
 
@@ -54,14 +55,9 @@ std::optional<std::string> Resources::loadText(std::string_view resourcePath) co
         if (isSafePath(resourcePath)) log::error("resource '{}' not found", resourcePath);
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        log::error("resource '{}' cannot be read", file->string());
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto text = readTextFile(*file);
+    if (!text) log::error("resource '{}' cannot be read", file->string());
+    return text;
 }
 
 const nlohmann::json* Resources::loadJson(std::string_view resourcePath) {

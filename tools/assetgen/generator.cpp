@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "platform/core/log.hpp"
+#include "platform/core/text_file.hpp"
 #include "tools/assetgen/image.hpp"
 #include "tools/assetgen/sound.hpp"
 #include "tools/assetgen/text.hpp"
@@ -16,20 +16,8 @@
 
 namespace platform::assetgen {
 
-namespace {
-
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
 Result<bool> writeIfChanged(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-    if (auto existing = readFile(file);
+    if (auto existing = readTextFile(file);
         existing && std::equal(existing->begin(), existing->end(), bytes.begin(), bytes.end(),
                                [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
         return Result<bool>::success(false);
@@ -49,14 +37,14 @@ Result<GenerateReport> generate(const GenerateOptions& options) {
     std::vector<SoundRecipe> sounds;
     std::vector<TextureRecipe> textures;
     if (options.soundsFile) {
-        auto text = readFile(*options.soundsFile);
+        auto text = readTextFile(*options.soundsFile);
         if (!text) return R::failure(fmt::format("cannot read '{}'", options.soundsFile->string()));
         auto list = parseSoundList(*text, options.soundsFile->filename().string());
         if (!list) return R::failure(list.error());
         sounds = std::move(list).value();
     }
     if (options.texturesFile) {
-        auto text = readFile(*options.texturesFile);
+        auto text = readTextFile(*options.texturesFile);
         if (!text) return R::failure(fmt::format("cannot read '{}'", options.texturesFile->string()));
         auto list = parseTextureList(*text, options.texturesFile->filename().string());
         if (!list) return R::failure(list.error());

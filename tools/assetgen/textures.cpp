@@ -3,10 +3,9 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "platform/core/text_file.hpp"
 #include "tools/assetgen/json_fields.hpp"
 #include "tools/assetgen/resource_path.hpp"
 
@@ -20,12 +19,10 @@ constexpr std::string_view kPagePlaceholder = "{page}";
 // The list of strings `key` of the JSON file `file`.
 Result<std::vector<std::string>> readTextList(const std::filesystem::path& file, const std::string& key) {
     using R = Result<std::vector<std::string>>;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return R::failure(fmt::format("cannot read '{}'", file.filename().string()));
-    std::ostringstream text;
-    text << in.rdbuf();
+    auto text = readTextFile(file);
+    if (!text) return R::failure(fmt::format("cannot read '{}'", file.filename().string()));
     std::string error;
-    auto json = parseJson(text.str(), file.filename().string(), error);
+    auto json = parseJson(*text, file.filename().string(), error);
     if (!json) return R::failure(error);
     if (!json->is_object() || !json->contains(key) || !(*json)[key].is_array())
         return R::failure(fmt::format("{}: expected a \"{}\" list", file.filename().string(), key));
