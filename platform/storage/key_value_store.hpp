@@ -9,6 +9,8 @@ namespace platform {
 // A key holds at most one value of each type: an int, a float and a string stored under the same key are
 // independent and never overwrite each other. Reading a type that was never set under a key returns the fallback.
 // Stores are used from one thread (the frame loop).
+enum class StoredType { Int, Float, String };
+
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -23,6 +25,8 @@ public:
 
     // True when the key holds a value of any type.
     virtual bool hasKey(std::string_view key) const = 0;
+    // True when the key holds a value of this type.
+    virtual bool hasValue(std::string_view key, StoredType type) const = 0;
     // Removes the values of every type under the key.
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;

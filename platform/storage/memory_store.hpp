@@ -21,6 +21,7 @@ public:
     }
 
     bool hasKey(std::string_view key) const override { return values_.find(key) != nullptr; }
+    bool hasValue(std::string_view key, StoredType type) const override { return values_.has(key, type); }
     void deleteKey(std::string_view key) override { values_.erase(key); }
     void deleteAll() override { values_.clear(); }
     void commit() override {}

@@ -429,6 +429,10 @@ bool SqliteStore::hasKey(std::string_view key) const {
     return impl_->values.find(key) != nullptr;
 }
 
+bool SqliteStore::hasValue(std::string_view key, StoredType type) const {
+    return impl_->values.has(key, type);
+}
+
 void SqliteStore::deleteKey(std::string_view key) {
     impl_->values.erase(key);
     impl_->remove(key);

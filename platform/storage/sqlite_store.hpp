@@ -30,6 +30,7 @@ public:
     void setString(std::string_view key, std::string_view value) override;
 
     bool hasKey(std::string_view key) const override;
+    bool hasValue(std::string_view key, StoredType type) const override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
     void commit() override;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/key_value_store.hpp"
+
 namespace platform {
 
 struct StoredValues {
@@ -34,6 +36,17 @@ public:
     void erase(std::string_view key) {
         auto it = entries_.find(key);
         if (it != entries_.end()) entries_.erase(it);
+    }
+
+    bool has(std::string_view key, StoredType type) const {
+        const StoredValues* values = find(key);
+        if (!values) return false;
+        switch (type) {
+        case StoredType::Int: return values->intValue.has_value();
+        case StoredType::Float: return values->floatValue.has_value();
+        case StoredType::String: return values->stringValue.has_value();
+        }
+        return false;
     }
 
     void clear() { entries_.clear(); }

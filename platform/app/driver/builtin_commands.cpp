@@ -1,5 +1,3 @@
-#include <cfloat>
-#include <climits>
 #include <cmath>
 
 #include "platform/app/application.hpp"
@@ -47,31 +45,20 @@ json treeCommand(DriverCall& call) {
     return {{"tree", roots}};
 }
 
-enum class StoreType { Int, Float, String };
-
-StoreType storeType(DriverCall& call, std::size_t index) {
+StoredType storeType(DriverCall& call, std::size_t index) {
     const std::string& type = call.word(index, "type (int, float or string)");
-    if (type == "int") return StoreType::Int;
-    if (type == "float") return StoreType::Float;
-    if (type == "string") return StoreType::String;
+    if (type == "int") return StoredType::Int;
+    if (type == "float") return StoredType::Float;
+    if (type == "string") return StoredType::String;
     throw DriverError("type must be int, float or string, not '" + type + "'");
 }
 
-// A typed value is present when two different fallbacks cannot both come back.
-json storedValue(KeyValueStore& store, const std::string& key, StoreType type) {
+json storedValue(KeyValueStore& store, const std::string& key, StoredType type) {
+    if (!store.hasValue(key, type)) return nullptr;
     switch (type) {
-    case StoreType::Int: {
-        int a = store.getInt(key, INT_MIN), b = store.getInt(key, INT_MAX);
-        return a == b ? json(a) : json(nullptr);
-    }
-    case StoreType::Float: {
-        float a = store.getFloat(key, -FLT_MAX), b = store.getFloat(key, FLT_MAX);
-        return a == b ? json(a) : json(nullptr);
-    }
-    case StoreType::String: {
-        std::string a = store.getString(key, "\x01"), b = store.getString(key, "\x02");
-        return a == b ? json(a) : json(nullptr);
-    }
+    case StoredType::Int: return store.getInt(key);
+    case StoredType::Float: return store.getFloat(key);
+    case StoredType::String: return store.getString(key);
     }
     return nullptr;
 }
@@ -85,12 +72,12 @@ json storeCommand(DriverCall& call) {
     }
     if (action == "set") {
         const std::string& key = call.word(2, "key");
-        StoreType type = storeType(call, 3);
+        StoredType type = storeType(call, 3);
         std::string value = call.restFrom(4, "value");
         switch (type) {
-        case StoreType::Int: store.setInt(key, call.intWord(4, "value")); break;
-        case StoreType::Float: store.setFloat(key, static_cast<float>(call.numberWord(4, "value"))); break;
-        case StoreType::String: store.setString(key, value); break;
+        case StoredType::Int: store.setInt(key, call.intWord(4, "value")); break;
+        case StoredType::Float: store.setFloat(key, static_cast<float>(call.numberWord(4, "value"))); break;
+        case StoredType::String: store.setString(key, value); break;
         }
         return json::object();
     }

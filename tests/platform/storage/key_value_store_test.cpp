@@ -133,7 +133,12 @@ TEST_P(KeyValueStoreTest, OneKeyHoldsOneValuePerType) {
     store().setString("Key_Gold", "two hundred and fifty");
     store().setFloat("Key_Gold", 2.5f);
     store().setInt("Key_Gold", 300); // replaces the int only
+    store().setString("Key_Text", "only text");
     auto check = [](KeyValueStore& s) {
+        EXPECT_TRUE(s.hasValue("Key_Text", StoredType::String));
+        EXPECT_FALSE(s.hasValue("Key_Text", StoredType::Int)) << "a text does not make an int";
+        EXPECT_FALSE(s.hasValue("Key_Text", StoredType::Float));
+        EXPECT_TRUE(s.hasValue("Key_Gold", StoredType::Float));
         EXPECT_EQ(s.getInt("Key_Gold"), 300);
         EXPECT_EQ(s.getString("Key_Gold"), "two hundred and fifty");
         EXPECT_EQ(s.getFloat("Key_Gold"), 2.5f);
