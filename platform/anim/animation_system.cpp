@@ -6,15 +6,6 @@
 #include "platform/scene/scene_object.hpp"
 
 namespace platform {
-namespace {
-
-std::map<const World*, AnimationSystem*>& systems() {
-    static std::map<const World*, AnimationSystem*> map;
-    return map;
-}
-
-} // namespace
-
 void AnimatedComponent::joinAnimation() {
     if (system_) return;
     AnimationSystem* system = AnimationSystem::of(world());
@@ -33,7 +24,7 @@ void AnimatedComponent::leaveAnimation() {
 }
 
 AnimationSystem::AnimationSystem(World& world, Resources* resources) : world_(world), resources_(resources) {
-    systems()[&world_] = this;
+    world_.setService<AnimationSystem>(this);
     // Components shown before the system existed.
     for (SceneObject* root : world_.roots()) {
         std::vector<AnimatedComponent*> found;
@@ -48,13 +39,11 @@ AnimationSystem::~AnimationSystem() {
     for (auto* c : joined_) {
         if (c) c->system_ = nullptr;
     }
-    auto it = systems().find(&world_);
-    if (it != systems().end() && it->second == this) systems().erase(it);
+    world_.clearService<AnimationSystem>(this);
 }
 
 AnimationSystem* AnimationSystem::of(const World& world) {
-    auto it = systems().find(&world);
-    return it == systems().end() ? nullptr : it->second;
+    return world.service<AnimationSystem>();
 }
 
 void AnimationSystem::join(AnimatedComponent& c) {

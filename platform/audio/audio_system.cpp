@@ -8,11 +8,6 @@
 namespace platform {
 namespace {
 
-std::map<const World*, AudioSystem*>& systems() {
-    static std::map<const World*, AudioSystem*> map;
-    return map;
-}
-
 std::unique_ptr<AudioBackend> openBackend(AudioOutput output) {
     if (output == AudioOutput::Device) {
         if (auto device = openSdlMixerBackend()) return device;
@@ -28,19 +23,17 @@ AudioSystem::AudioSystem(World& world, Resources* resources, AudioOutput output)
 
 AudioSystem::AudioSystem(World& world, Resources* resources, std::unique_ptr<AudioBackend> backend)
     : world_(world), resources_(resources), backend_(backend ? std::move(backend) : makeNullAudioBackend()) {
-    systems()[&world_] = this;
+    world_.setService<AudioSystem>(this);
 }
 
 AudioSystem::~AudioSystem() {
     for (AudioSource* source : sources_) source->detach();
     sources_.clear();
-    auto it = systems().find(&world_);
-    if (it != systems().end() && it->second == this) systems().erase(it);
+    world_.clearService<AudioSystem>(this);
 }
 
 AudioSystem* AudioSystem::of(const World& world) {
-    auto it = systems().find(&world);
-    return it == systems().end() ? nullptr : it->second;
+    return world.service<AudioSystem>();
 }
 
 void AudioSystem::onAnimate(float dt) {

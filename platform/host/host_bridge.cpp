@@ -9,11 +9,6 @@
 namespace platform {
 namespace {
 
-std::map<const World*, HostBridge*>& bridges() {
-    static std::map<const World*, HostBridge*> map;
-    return map;
-}
-
 // Stands in when no host application is there (a build without one): every call fails.
 class AbsentHost final : public NativeHost {
 public:
@@ -26,18 +21,16 @@ public:
 
 HostBridge::HostBridge(World& world, std::unique_ptr<NativeHost> host) : world_(world) {
     setHost(std::move(host));
-    bridges()[&world_] = this;
+    world_.setService<HostBridge>(this);
 }
 
 HostBridge::~HostBridge() {
-    auto it = bridges().find(&world_);
-    if (it != bridges().end() && it->second == this) bridges().erase(it);
+    world_.clearService<HostBridge>(this);
     host_->connect(nullptr);
 }
 
 HostBridge* HostBridge::of(const World& world) {
-    auto it = bridges().find(&world);
-    return it == bridges().end() ? nullptr : it->second;
+    return world.service<HostBridge>();
 }
 
 void HostBridge::setHost(std::unique_ptr<NativeHost> host) {

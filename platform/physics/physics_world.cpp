@@ -7,35 +7,21 @@
 #include "platform/scene/component_registry.hpp"
 
 namespace platform {
-namespace {
-
-std::map<const World*, PhysicsWorld*>& physicsWorlds() {
-    static std::map<const World*, PhysicsWorld*> map;
-    return map;
-}
-
-} // namespace
-
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world), simulation_(std::make_unique<physics_detail::Simulation>(world)) {
-    auto& map = physicsWorlds();
-    if (map.count(&world)) log::warn("a second physics world for the same world replaces the first");
-    map[&world] = this;
+    if (world.service<PhysicsWorld>()) log::warn("a second physics world for the same world replaces the first");
+    world_.setService<PhysicsWorld>(this);
     world_.addListener(*this);
     for (auto* root : world_.roots()) simulation_->adoptShown(*root);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world_.removeListener(*this);
-    auto& map = physicsWorlds();
-    auto it = map.find(&world_);
-    if (it != map.end() && it->second == this) map.erase(it);
+    world_.clearService<PhysicsWorld>(this);
 }
 
 PhysicsWorld* PhysicsWorld::of(const World& world) {
-    auto& map = physicsWorlds();
-    auto it = map.find(&world);
-    return it == map.end() ? nullptr : it->second;
+    return world.service<PhysicsWorld>();
 }
 
 void PhysicsWorld::onPhysicsStep(float step) {

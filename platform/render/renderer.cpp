@@ -15,11 +15,6 @@
 namespace platform {
 namespace {
 
-std::map<const World*, Renderer*>& renderers() {
-    static std::map<const World*, Renderer*> map;
-    return map;
-}
-
 void collect(const SceneObject& object, SceneDrawables& out) {
     if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
@@ -49,17 +44,15 @@ SceneDrawables collectDrawables(const World& world) {
 
 Renderer::Renderer(World& world, Resources& resources)
     : world_(world), resources_(resources), fontFile_(FontAtlas::defaultFontFile()) {
-    renderers()[&world_] = this;
+    world_.setService<Renderer>(this);
 }
 
 Renderer::~Renderer() {
-    auto it = renderers().find(&world_);
-    if (it != renderers().end() && it->second == this) renderers().erase(it);
+    world_.clearService<Renderer>(this);
 }
 
 Renderer* Renderer::of(const World& world) {
-    auto it = renderers().find(&world);
-    return it == renderers().end() ? nullptr : it->second;
+    return world.service<Renderer>();
 }
 
 RenderPass& Renderer::addPass(std::unique_ptr<RenderPass> pass) {

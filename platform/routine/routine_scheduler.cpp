@@ -10,11 +10,6 @@ namespace {
 
 constexpr double kTimeTolerance = 1e-6;
 
-std::map<const World*, RoutineScheduler*>& schedulers() {
-    static std::map<const World*, RoutineScheduler*> map;
-    return map;
-}
-
 bool ready(const Routine::promise_type& p, const GameClock& clock) {
     switch (p.wait) {
     case Routine::Wait::None: return true;
@@ -51,18 +46,17 @@ std::int64_t frameCount() {
 
 RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
     world_.addListener(*this);
-    schedulers()[&world_] = this;
+    world_.setService<RoutineScheduler>(this);
 }
 
 RoutineScheduler::~RoutineScheduler() {
     world_.removeListener(*this);
-    schedulers().erase(&world_);
+    world_.clearService<RoutineScheduler>(this);
     for (auto& e : entries_) destroyChain(e->root);
 }
 
 RoutineScheduler* RoutineScheduler::of(const World& world) {
-    auto it = schedulers().find(&world);
-    return it == schedulers().end() ? nullptr : it->second;
+    return world.service<RoutineScheduler>();
 }
 
 RoutineHandle RoutineScheduler::start(SceneObject& owner, Routine routine) {

@@ -1,9 +1,11 @@
 // The live objects of the program (current scene and persistent objects) and their lifecycle bookkeeping.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/clock.hpp"
@@ -75,6 +77,18 @@ public:
     // Destroys everything, persistent objects included (shutdown).
     void clearAll();
 
+    // The world's systems (physics, UI, renderer, ...), one per type: registered by their constructors, taken back by
+    // their destructors, found by components with `service<T>()` (nullptr when the world has none).
+    template <typename T> void setService(T* system) { services_[std::type_index(typeid(T))] = system; }
+    template <typename T> void clearService(const T* system) {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end() && it->second == system) services_.erase(it);
+    }
+    template <typename T> T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     void addListener(ObjectListener& listener);
     void removeListener(ObjectListener& listener);
 
@@ -116,6 +130,7 @@ private:
     std::vector<Ref<SceneObject>> objectDestroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<ObjectListener*> listeners_;
+    std::map<std::type_index, void*> services_;
     long long startSequence_ = 0;
     World* previous_ = nullptr;
 };

@@ -11,11 +11,6 @@
 namespace platform {
 namespace {
 
-std::map<const World*, UiSystem*>& systems() {
-    static std::map<const World*, UiSystem*> map;
-    return map;
-}
-
 // The first enabled component of `object` implementing H.
 template <typename H> std::pair<Component*, H*> handlerOn(SceneObject* object) {
     if (!object) return {nullptr, nullptr};
@@ -49,18 +44,16 @@ std::vector<SceneObject*> chainOf(SceneObject* hit) {
 } // namespace
 
 UiSystem::UiSystem(World& world) : world_(world) {
-    systems()[&world_] = this;
+    world_.setService<UiSystem>(this);
     Input::reset();
 }
 
 UiSystem::~UiSystem() {
-    auto it = systems().find(&world_);
-    if (it != systems().end() && it->second == this) systems().erase(it);
+    world_.clearService<UiSystem>(this);
 }
 
 UiSystem* UiSystem::of(const World& world) {
-    auto it = systems().find(&world);
-    return it == systems().end() ? nullptr : it->second;
+    return world.service<UiSystem>();
 }
 
 Vec2 UiSystem::screenSizeOf(const World& world) {
