@@ -58,17 +58,14 @@ struct StartScene {
         templates = std::make_unique<Templates>(world, resources, registry);
         ui = std::make_unique<UiSystem>(world);
         renderer = std::make_unique<GlRenderer>(world, resources, window);
-        Text::setMeasurer([this](std::string_view text, float size, float wrap, float spacing) {
+        ui->setTextMeasurer([this](std::string_view text, float size, float wrap, float spacing) {
             FontAtlas* fonts = renderer->fonts();
             return fonts ? fonts->measure(text, size, wrap, spacing) : Vec2{};
         });
         ok = renderer->ready() && templates->loadScene("Start");
         world.runStarts();
     }
-    ~StartScene() {
-        Text::setMeasurer({});
-        world.clearAll();
-    }
+    ~StartScene() { world.clearAll(); }
 };
 
 void report(benchmark::State& state, const GlRenderer& renderer) {

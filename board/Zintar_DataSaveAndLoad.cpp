@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "board/Zintar_GameManager.hpp"
-#include "platform/app/application.hpp"
 #include "platform/core/log.hpp"
+#include "platform/storage/key_value_store.hpp"
 
 namespace zintar {
 
@@ -14,8 +14,7 @@ void Zintar_DataSaveAndLoad::JsonToObject() {
         log::error("JsonToObject: no game manager to build the board");
         return;
     }
-    Application* app = Application::current();
-    const std::string text = app ? app->store().getString(kStoreKey) : std::string();
+    const std::string text = store().getString(kStoreKey);
     if (text.empty() || text == "[]") {
         manager->SetTargetIndexByNewGame(kFreshTargetIndex);
         return;

@@ -14,14 +14,17 @@
 #include "board/Zintar_UserHandle.hpp"
 #include "board/sdk_standins.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/application.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
+#include "platform/device/device.hpp"
 #include "platform/render/world_text.hpp"
+#include "platform/resources/templates.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
+#include "platform/storage/key_value_store.hpp"
 #include "platform/tween/object_tweens.hpp"
+#include "platform/tween/tween_manager.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 
@@ -30,20 +33,10 @@ namespace {
 
 constexpr std::string_view kBlack = "black";
 
-TweenManager* tweenManager() {
-    Application* app = Application::current();
-    return app ? &app->tweens() : nullptr;
-}
-
 // A live copy of `templatePath`, or nullptr after an error line naming `operation`.
-SceneObject* instantiate(std::string_view operation, const Zintar_Template& templatePath, Vec3 position,
-                         SceneObject* parent) {
-    Application* app = Application::current();
-    if (!app) {
-        log::error("{}: no running application to create '{}' from", operation, templatePath);
-        return nullptr;
-    }
-    SceneObject* made = app->templates().instantiate(templatePath, position, Quat::identity(), parent);
+SceneObject* instantiate(Templates& templates, std::string_view operation, const Zintar_Template& templatePath,
+                         Vec3 position, SceneObject* parent) {
+    SceneObject* made = templates.instantiate(templatePath, position, Quat::identity(), parent);
     if (!made) log::error("{}: '{}' could not be created", operation, templatePath);
     return made;
 }
@@ -139,7 +132,7 @@ void Zintar_GameManager::onStart() {
         SetTargetIndexByNewGame(Zintar_DataSaveAndLoad::kFreshTargetIndex);
     }
 
-    if (TweenManager* tm = tweenManager()) {
+    if (TweenManager* tm = world().service<TweenManager>()) {
         tm->sequence().appendInterval(2.0f).appendCallback([] { showBanner(); }).target(this, lifetime());
     }
 }
@@ -173,13 +166,13 @@ void Zintar_GameManager::loadTemplates() {
     mergeEffect = "Zintar/Effect/09_hecheng";
 
     // Templates are built when used; a missing one is reported now rather than at its first use.
-    Application* app = Application::current();
-    if (!app) return;
+    Resources* resources = world().service<Resources>();
+    if (!resources) return;
     for (const Zintar_Template* path :
          {&shootBlockPre, &centerBlockPre, &bombPre, &magnetPre, &ballPre, &coinPre, &baoXiangPre, &lianJiTextEffectPre,
           &caiDaiEffect, &baoXiangBaoZhaEffect, &baoXiangDiaoLuoEffect, &hitCoinEffect, &ballMagnetEffect, &bombEffect,
           &bigBombEffect, &mergeEffect}) {
-        if (!app->resources().locate(*path, {".json"})) log::warn("Zintar_GameManager: no template '{}'", *path);
+        if (!resources->locate(*path, {".json"})) log::warn("Zintar_GameManager: no template '{}'", *path);
     }
 }
 
@@ -247,9 +240,7 @@ void Zintar_GameManager::findSceneObjects() {
 }
 
 void Zintar_GameManager::readStoredKeys() {
-    Application* app = Application::current();
-    if (!app) return;
-    KeyValueStore& store = app->store();
+    KeyValueStore& store = this->store();
     showSkinGuidance = store.getInt("Zintar_SkinGuidance", 0);
     showLevelGuidance = store.getInt("Zintar_LevelGuidance", 0);
     currentSkinID = store.getInt("Zintar_SkinID", 1);
@@ -257,8 +248,8 @@ void Zintar_GameManager::readStoredKeys() {
 
 void Zintar_GameManager::CheckLanguage() {
     // Stand-in for the localisation rule: the device language decides.
-    Application* app = Application::current();
-    const std::string system = app ? app->device().systemLanguage() : std::string(kLanguageEnglish);
+    const Device* device = world().service<Device>();
+    const std::string system = device ? device->systemLanguage() : std::string(kLanguageEnglish);
     language = system.starts_with("Chinese") ? "ch" : "en";
 }
 
@@ -344,7 +335,7 @@ void Zintar_GameManager::RaiseFlag() {
     SceneObject* flag = flagObj.get();
     if (!flag) return;
     flag->setActive(true);
-    TweenManager* tm = tweenManager();
+    TweenManager* tm = world().service<TweenManager>();
     if (!tm) return;
     Ref<SceneObject> flagRef(flag);
     Sequence raise = tm->sequence();
@@ -395,7 +386,7 @@ void Zintar_GameManager::BeginNextGame() {
 Zintar_CenterBlockController* Zintar_GameManager::createBlock(const Zintar_Template& templatePath, Vec3 position,
                                                               SceneObject* parent, const std::string& num,
                                                               int areaIndex) {
-    SceneObject* made = instantiate("create block", templatePath, position, parent);
+    SceneObject* made = instantiate(templates(), "create block", templatePath, position, parent);
     if (!made) return nullptr;
     auto* block = made->getComponent<Zintar_CenterBlockController>();
     if (!block) {
@@ -409,7 +400,7 @@ Zintar_CenterBlockController* Zintar_GameManager::createBlock(const Zintar_Templ
 
 void Zintar_GameManager::dropToFloor(SceneObject& block) {
     const float rest = block.transform().localScale().y * 0.5f;
-    if (TweenManager* tm = tweenManager()) {
+    if (TweenManager* tm = world().service<TweenManager>()) {
         tweens::move(*tm, block, tweens::Axis::Y, rest, kDropDuration).ease(Ease::InOutQuad);
     } else {
         Vec3 p = block.transform().position();
@@ -420,7 +411,7 @@ void Zintar_GameManager::dropToFloor(SceneObject& block) {
 Routine Zintar_GameManager::CreateCenterBlock() {
     setMagnet(false);
     const int oriIndex = lowestRungFor(targetIndex);
-    Random& random = engineRandom();
+    Random& random = this->random();
     int randomMax = 4;
     int count = 0;
     if (targetIndex <= 4) {
@@ -476,9 +467,8 @@ void Zintar_GameManager::afterLayout() {
         log::info("检测每日签到");
         canCheck = false;
     }
-    Application* app = Application::current();
-    if (showSkinGuidance == 0 && app && app->store().getInt("Key_Gold", 0) > kSkinHintCoins) {
-        app->store().setInt("Zintar_SkinGuidance", 1);
+    if (showSkinGuidance == 0 && store().getInt("Key_Gold", 0) > kSkinHintCoins) {
+        store().setInt("Zintar_SkinGuidance", 1);
         showSkinGuidance = 1;
         setActive(SkinGuidance.get(), true);
     }
@@ -493,10 +483,10 @@ Vec3 Zintar_GameManager::GetRandomPos() {
     }
     if (posList.size() >= static_cast<std::size_t>(count)) {
         log::error("GetRandomPos: all {} drop positions are taken: reusing one", count);
-        return drops->child(static_cast<std::size_t>(engineRandom().range(0, count))).transform().position();
+        return drops->child(static_cast<std::size_t>(random().range(0, count))).transform().position();
     }
     for (;;) {
-        SceneObject& pick = drops->child(static_cast<std::size_t>(engineRandom().range(0, count)));
+        SceneObject& pick = drops->child(static_cast<std::size_t>(random().range(0, count)));
         if (std::any_of(posList.begin(), posList.end(), [&pick](const Ref<SceneObject>& r) { return r == &pick; }))
             continue;
         posList.emplace_back(&pick);
@@ -506,7 +496,7 @@ Vec3 Zintar_GameManager::GetRandomPos() {
 
 Routine Zintar_GameManager::CreateShootBlock() {
     if (getTargetScore) co_return;
-    const int areaIndex = engineRandom().range(0, targetIndex < 5 ? 3 : 4);
+    const int areaIndex = random().range(0, targetIndex < 5 ? 3 : 4);
     std::optional<std::string> num = ladderEntry(areaIndex + lowestRungFor(targetIndex), "CreateShootBlock");
     if (!num) co_return;
     if (++blackIndex > kBlackEvery - 1) {
@@ -594,7 +584,7 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData& gameData) {
 
     for (const Zintar_GameCoinData& coin : gameData.CoinData) {
         const Vec3 at{parsePosition(coin.PosX), parsePosition(coin.PosY), parsePosition(coin.PosZ)};
-        if (SceneObject* made = instantiate("CreateByData", coinPre, at, centerBlockParent.get())) {
+        if (SceneObject* made = instantiate(templates(), "CreateByData", coinPre, at, centerBlockParent.get())) {
             // Stand-in for the coin rule: the coin's worth (combo count - 2) is given when coins are written.
             ChangeLayer(*made, "Min");
         }
@@ -602,7 +592,7 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData& gameData) {
     for (const Zintar_GameBaoXiangData& chest : gameData.BaoXiangData) {
         const Vec3 at{parsePosition(chest.PosX), parsePosition(chest.PosY), parsePosition(chest.PosZ)};
         // Stand-in for the chest rule: the chest lies still until its landing animation is written.
-        instantiate("CreateByData", baoXiangPre, at, centerBlockParent.get());
+        instantiate(templates(), "CreateByData", baoXiangPre, at, centerBlockParent.get());
     }
     if (gameData.BaoXiangData.empty()) {
         startBoardTimers();
@@ -742,7 +732,7 @@ void Zintar_GameManager::InitplayerTextureDic() {
 }
 
 void Zintar_GameManager::ChangeLayer(SceneObject& trans, std::string_view targetLayer) {
-    auto layer = Layers::byName(targetLayer);
+    auto layer = trans.world().layers().byName(targetLayer);
     if (!layer) {
         log::error("Layer中不存在,请手动添加LayerName");
         return;

@@ -6,10 +6,10 @@
 #include <charconv>
 #include <map>
 
-#include "board/game_resources.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/world.hpp"
 
 namespace zintar {
 namespace {
@@ -111,7 +111,7 @@ void Zintar_GameManagerModel::LoadJsonData() {
     fileName_ = jsonPath;
 
     std::optional<std::string> text;
-    if (Resources* resources = gameResources(); !resources) {
+    if (Resources* resources = world().service<Resources>(); !resources) {
         report("", "cannot be read: there are no asset folders");
     } else if (auto file = resources->locate(jsonPath, {".json", ""}); !file) {
         report("", "not found in the asset folders");

@@ -1,12 +1,13 @@
 #include "board/Zintar_MusicManager.hpp"
 
-#include "platform/app/application.hpp"
+#include "platform/device/device.hpp"
+#include "platform/scene/world.hpp"
 
 namespace zintar {
 
 void Zintar_MusicManager::Shake() {
     if (!isShake) return;
-    if (Application* app = Application::current()) app->device().hapticLight();
+    if (Device* device = world().service<Device>()) device->hapticLight();
 }
 
 } // namespace zintar

@@ -9,8 +9,8 @@
 
 #include "platform/anim/animated_component.hpp"
 #include "platform/anim/animation_clip.hpp"
-#include "platform/app/engine_system.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/engine_system.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
@@ -19,6 +19,9 @@ namespace platform {
 // Components join it when shown and leave when hidden; those already shown when it is made join at once.
 class AnimationSystem final : public EngineSystem {
 public:
+    int order() const override { return system_order::kAnimation; }
+    const char* systemName() const override { return "AnimationSystem"; }
+
     // Without resources, clips can only be added from code.
     explicit AnimationSystem(World& world, Resources* resources = nullptr);
     ~AnimationSystem() override;

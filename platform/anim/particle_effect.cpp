@@ -8,7 +8,7 @@
 
 #include "platform/anim/anim_text.hpp"
 #include "platform/core/log.hpp"
-#include "platform/scene/scene_object.hpp"
+#include "platform/scene/world.hpp"
 
 namespace platform {
 namespace {
@@ -36,9 +36,9 @@ Vec3 insideCone(Random& random, Vec3 axis, float spreadDegrees) {
     return axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
 }
 
-std::uint64_t drawSeed() {
-    auto hi = static_cast<std::uint64_t>(engineRandom().range(0, INT_MAX));
-    auto lo = static_cast<std::uint64_t>(engineRandom().range(0, INT_MAX));
+std::uint64_t drawSeed(Random& source) {
+    auto hi = static_cast<std::uint64_t>(source.range(0, INT_MAX));
+    auto lo = static_cast<std::uint64_t>(source.range(0, INT_MAX));
     return (hi << 31) ^ lo;
 }
 
@@ -124,7 +124,7 @@ void ParticleEffect::play(bool withChildren) {
     }
     if (c.count > kMaxCount)
         log::warn("ParticleEffect on '{}': count {} capped at {}", object().path(), c.count, kMaxCount);
-    random_.seed(c.seed != 0 ? static_cast<std::uint64_t>(c.seed) : drawSeed());
+    random_.seed(c.seed != 0 ? static_cast<std::uint64_t>(c.seed) : drawSeed(world().random()));
     time_ = 0.0;
     emitted_ = 0;
     playing_ = true;

@@ -17,10 +17,13 @@ struct AppOptions {
     bool fresh = false;
     // "zh", "en" or empty for the system's language.
     std::string language;
-    std::string scene = "Zintar_Game";
+    // The scene to start in; empty: the project settings' first scene.
+    std::string scene;
     std::optional<double> seconds;
     // A driver script ("-" for standard input).
     std::optional<std::string> script;
+    // Pins the device's wall clock at this Unix time (seconds, may have a fraction).
+    std::optional<double> clock;
     float frameTime = 1.0f / 60.0f;
     // Asset folders, searched in order; empty means the built-in ones.
     std::vector<std::filesystem::path> assetRoots;

@@ -1,16 +1,16 @@
 #include "platform/app/application.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/log.hpp"
-#include "platform/core/random.hpp"
-#include "platform/scene/layers.hpp"
+#include "platform/render/window.hpp"
 #include "platform/storage/default_store_path.hpp"
 #include "platform/storage/memory_store.hpp"
 #include "platform/storage/sqlite_store.hpp"
 
 namespace platform {
 namespace {
-
-Application* currentApplication = nullptr;
 
 std::vector<std::filesystem::path> assetRootsFor(const AppOptions& options) {
     if (!options.assetRoots.empty()) return options.assetRoots;
@@ -33,59 +33,63 @@ std::unique_ptr<KeyValueStore> openStore(const AppOptions& options) {
 
 Application::Application(AppOptions options, std::unique_ptr<KeyValueStore> store)
     : options_(std::move(options)), routines_(world_), store_(store ? std::move(store) : openStore(options_)),
-      resources_(assetRootsFor(options_)), templates_(world_, resources_, ComponentRegistry::global()),
-      previous_(currentApplication) {
-    currentApplication = this;
-    if (options_.seed) engineRandom().seed(*options_.seed);
+      resources_(assetRootsFor(options_)), templates_(world_, resources_, registry_),
+      project_(ProjectSettings::load(resources_)) {
+    if (options_.seed) world_.random().seed(*options_.seed);
     if (!options_.language.empty()) device_.setLanguageOverride(options_.language);
+    if (options_.clock) device_.pinWallClock(static_cast<std::int64_t>(std::llround(*options_.clock * 1000.0)));
+    for (const auto& [index, name] : project_.layers) world_.layers().define(index, name);
+    world_.setService<ComponentRegistry>(&registry_);
+    world_.setService<TweenManager>(&tweens_);
+    world_.setService<KeyValueStore>(store_.get());
+    world_.setService<Resources>(&resources_);
+    world_.setService<Templates>(&templates_);
+    world_.setService<Device>(&device_);
+    world_.setService<HttpClient>(&http_);
 }
 
 Application::~Application() {
     world_.clearAll();
     store_->commit();
-    if (currentApplication == this) currentApplication = previous_;
+    // Systems go before the facilities they use; the world's objects are gone already.
+    systems_.clear();
+    // Closing the last GL context would unload the system's driver, whose allocations would then be reported
+    // without a module to name them: the window is kept until the process ends.
+    if (window_) (void)window_.release();
 }
 
-Application* Application::current() {
-    return currentApplication;
+void Application::setWindow(std::unique_ptr<Window> window) {
+    window_ = std::move(window);
 }
 
 EngineSystem& Application::addSystem(std::unique_ptr<EngineSystem> system) {
-    systems_.push_back(std::move(system));
-    return *systems_.back();
+    // After every system of the same or a lower place: equal places keep the order they were added in.
+    auto position = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
+                                     [](int order, const auto& other) { return order < other->order(); });
+    return **systems_.insert(position, std::move(system));
 }
 
-void Application::loadProjectSettings() {
-    // Optional: named layers beyond the built-in ones.
-    if (!resources_.locate("Settings/project", {".json"})) return;
-    const nlohmann::json* settings = resources_.loadJson("Settings/project");
-    if (!settings || !settings->is_object()) {
-        log::error("'Settings/project' unreadable: built-in layers only");
-        return;
-    }
-    auto layers = settings->find("layers");
-    if (layers == settings->end()) return;
-    if (!layers->is_object()) {
-        log::error("'Settings/project' field 'layers' must map indices to names");
-        return;
-    }
-    for (auto it = layers->begin(); it != layers->end(); ++it) {
-        int index = -1;
+void Application::addDriverCommands(DriverCommands& commands) {
+    for (auto& s : systems_) s->addDriverCommands(commands);
+}
+
+template <typename F> void Application::forEachSystem(const char* phase, F&& call) {
+    for (auto& s : systems_) {
         try {
-            index = std::stoi(it.key());
-        } catch (const std::exception&) {
+            call(*s);
+        } catch (const std::exception& e) {
+            log::error("{} of {} failed: {}", phase, s->systemName(), e.what());
+        } catch (...) {
+            log::error("{} of {} failed: unknown exception", phase, s->systemName());
         }
-        if (!it->is_string() || index < 0) {
-            log::error("'Settings/project' layer '{}' skipped: expected \"index\": \"name\"", it.key());
-            continue;
-        }
-        Layers::define(index, it->get<std::string>());
     }
 }
 
 bool Application::start() {
-    loadProjectSettings();
-    return templates_.loadScene(options_.scene);
+    const std::string& scene = options_.scene.empty() ? project_.firstScene : options_.scene;
+    if (templates_.loadScene(scene)) return true;
+    log::error("the first scene '{}' did not load", scene);
+    return false;
 }
 
 void Application::runPhysicsSteps() {
@@ -95,7 +99,7 @@ void Application::runPhysicsSteps() {
     // A small tolerance so that float frame times that add up to a step do not lose it.
     while (physicsTimeDue_ + 1e-6 >= step && steps < kMaxPhysicsStepsPerFrame) {
         world_.runPhysicsStepHooks();
-        for (auto& s : systems_) s->onPhysicsStep(step);
+        forEachSystem("onPhysicsStep", [step](EngineSystem& s) { s.onPhysicsStep(step); });
         physicsTimeDue_ -= step;
         ++steps;
     }
@@ -107,17 +111,18 @@ void Application::frame(float unscaledDelta) {
     clock.advance(unscaledDelta);
     resources_.poll();
     world_.runStarts();
-    for (auto& s : systems_) s->onInput(unscaledDelta);
+    forEachSystem("onInput", [unscaledDelta](EngineSystem& s) { s.onInput(unscaledDelta); });
     http_.poll();
     runPhysicsSteps();
     world_.runFrameHooks();
     routines_.runFrame();
     tweens_.update(clock.deltaTime());
-    for (auto& s : systems_) s->onAnimate(clock.deltaTime());
+    const float delta = clock.deltaTime();
+    forEachSystem("onAnimate", [delta](EngineSystem& s) { s.onAnimate(delta); });
     world_.runLateFrameHooks();
     world_.processDestroys();
     templates_.applyRequestedScene();
-    for (auto& s : systems_) s->onRender();
+    forEachSystem("onRender", [](EngineSystem& s) { s.onRender(); });
     store_->commit();
 }
 

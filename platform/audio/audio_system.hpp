@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/engine_system.hpp"
 #include "platform/audio/audio_backend.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/engine_system.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
@@ -25,6 +25,9 @@ enum class AudioOutput {
 // Add one per world: `app.addSystem(std::make_unique<AudioSystem>(app.world(), &app.resources()))`.
 class AudioSystem final : public EngineSystem {
 public:
+    int order() const override { return system_order::kAudio; }
+    const char* systemName() const override { return "AudioSystem"; }
+
     // Without resources, clips can only be set from code.
     AudioSystem(World& world, Resources* resources, AudioOutput output = AudioOutput::Device);
     AudioSystem(World& world, Resources* resources, std::unique_ptr<AudioBackend> backend);

@@ -34,13 +34,11 @@ private:
     std::int64_t frameCount_ = 0;
 };
 
-// Unix time; tests can pin it.
+// The system's Unix time (the device's wall clock, which can be pinned, reads it).
 class WallClock {
 public:
     static std::int64_t nowMilliseconds();
     static std::int64_t nowSeconds() { return nowMilliseconds() / 1000; }
-    // Pins the clock at `milliseconds` (tests); std::nullopt returns to the system clock.
-    static void pin(std::optional<std::int64_t> milliseconds);
 };
 
 } // namespace platform

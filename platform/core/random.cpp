@@ -27,9 +27,4 @@ Vec2 Random::insideUnitCircle() {
     }
 }
 
-Random& engineRandom() {
-    static Random random;
-    return random;
-}
-
 } // namespace platform

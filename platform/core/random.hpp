@@ -1,4 +1,4 @@
-// The engine's one seedable random source.
+// The engine's seedable random source (each world has one).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,5 @@ public:
 private:
     std::mt19937_64 engine_;
 };
-
-// The process-wide source used by game and SDK code.
-Random& engineRandom();
 
 } // namespace platform

@@ -77,16 +77,22 @@ void Device::vibrate(int milliseconds) {
 }
 
 std::int64_t Device::wallClockSeconds() const {
-    return WallClock::nowSeconds();
+    std::int64_t ms = wallClockMilliseconds();
+    // Floor, so that times before 1970 still fall in the right second.
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
 std::int64_t Device::wallClockMilliseconds() const {
-    return WallClock::nowMilliseconds();
+    return pinnedWallClock_ ? *pinnedWallClock_ : WallClock::nowMilliseconds();
+}
+
+void Device::pinWallClock(std::optional<std::int64_t> milliseconds) {
+    pinnedWallClock_ = milliseconds;
 }
 
 int Device::timeZoneOffsetMinutes() const {
     tzset(); // localtime_r need not look at TZ again by itself
-    std::time_t now = std::time(nullptr);
+    auto now = static_cast<std::time_t>(wallClockSeconds());
     std::tm local{};
     if (localtime_r(&now, &local) == nullptr) {
         log::warn("device: local time unavailable, assuming UTC");

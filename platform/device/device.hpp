@@ -38,15 +38,18 @@ public:
     int vibrationCount() const { return vibrationCount_; }
     int lastVibrationMs() const { return lastVibrationMs_; }
 
-    // Unix time from platform::WallClock (so tests can pin it).
+    // Unix time: the system's, or the pinned one.
     std::int64_t wallClockSeconds() const;
     std::int64_t wallClockMilliseconds() const;
-    // Offset of local time from UTC right now, in minutes (east positive); follows changes of TZ.
+    // Pins the wall clock at `milliseconds` (tests, the driver's `clock set`, --clock); std::nullopt: the system's.
+    void pinWallClock(std::optional<std::int64_t> milliseconds);
+    // Offset of local time from UTC at the wall clock's time, in minutes (east positive); follows changes of TZ.
     int timeZoneOffsetMinutes() const;
 
 private:
     std::optional<std::string> languageOverride_;
     std::string platformName_ = "Linux";
+    std::optional<std::int64_t> pinnedWallClock_;
     int screenWidth_ = 540;
     int screenHeight_ = 960;
     int hapticCount_ = 0;

@@ -340,15 +340,18 @@ void DesktopHost::notifyState() {
 }
 
 void DesktopHost::answerVideo(bool watched) {
-    send(kReceiverObjectName, videoAnswer(kActionAdWatch, kVideoActionId, watched));
+    send(settings_.receiverObject, videoAnswer(kActionAdWatch, kVideoActionId, watched));
 }
 
-std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources) {
+std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources, std::string receiverObject) {
 #if defined(__ANDROID__)
     (void)resources;
+    (void)receiverObject;
     return nullptr;
 #else
-    return std::make_unique<DesktopHost>(DesktopHostSettings::load(resources));
+    DesktopHostSettings settings = DesktopHostSettings::load(resources);
+    settings.receiverObject = std::move(receiverObject);
+    return std::make_unique<DesktopHost>(std::move(settings));
 #endif
 }
 

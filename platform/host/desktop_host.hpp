@@ -34,6 +34,8 @@ struct DesktopHostSettings {
     std::map<std::string, HostValue, std::less<>> config;
     // Length of the stand-in advert in unscaled seconds.
     double videoSeconds = 5.0;
+    // The object whose ReceiverResult gets the advert's answers (the project's host receiver).
+    std::string receiverObject = kDefaultReceiverObjectName;
 
     // Values that let the game run without a host application.
     static DesktopHostSettings defaults();
@@ -118,6 +120,6 @@ private:
 std::string videoAnswer(int code, int actionId, bool watched);
 
 // The host of this system: the desktop stand-in on desktop systems, none (nullptr) where a real one is needed.
-std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources);
+std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources, std::string receiverObject);
 
 } // namespace platform

@@ -97,7 +97,7 @@ DesktopHostOverlay& DesktopHostOverlay::create(World& world) {
     canvas.setMatchWidthOrHeight(0.5f);
     auto& overlay = root.addComponent<DesktopHostOverlay>();
     overlay.build();
-    if (auto ui = Layers::byName("UI")) root.setLayerRecursively(*ui);
+    if (auto ui = root.world().layers().byName("UI")) root.setLayerRecursively(*ui);
     overlay.sync();
     return overlay;
 }

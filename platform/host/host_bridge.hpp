@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine_system.hpp"
 #include "platform/host/host_message.hpp"
 #include "platform/host/native_host.hpp"
+#include "platform/scene/driver_command.hpp"
+#include "platform/scene/engine_system.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
@@ -33,8 +34,12 @@ public:
     void post(std::string objectName, std::string message) override;
     std::size_t pendingCount() const;
 
+    int order() const override { return system_order::kHost; }
+    const char* systemName() const override { return "HostBridge"; }
     // Ticks the host, then delivers what was queued before this point; texts queued during delivery wait a frame.
     void onInput(float unscaledDelta) override;
+    // host calls | host send OBJECT TEXT | host video watch|close | host interstitial close
+    void addDriverCommands(DriverCommands& commands) override;
     // Delivers the queued texts now (the second half of onInput).
     void deliverPending();
 

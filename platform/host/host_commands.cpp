@@ -1,9 +1,7 @@
-#include "platform/host/host_commands.hpp"
+#include "platform/host/host_bridge.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/application.hpp"
-#include "platform/app/driver/script_driver.hpp"
 #include "platform/host/desktop_host.hpp"
 #include "platform/host/desktop_host_overlay.hpp"
 #include "platform/host/host_bridge.hpp"
@@ -50,8 +48,8 @@ json interstitialCommand(HostBridge& bridge, DriverCall& call) {
 
 } // namespace
 
-void addHostCommands(ScriptDriver& driver, HostBridge& bridge) {
-    driver.add("host", [&bridge](DriverCall& call) -> json {
+void HostBridge::addDriverCommands(DriverCommands& commands) {
+    commands.add("host", [&bridge = *this](DriverCall& call) -> json {
         const std::string& action = call.word(1, "host action (calls, send, video or interstitial)");
         if (action == "calls") return callsAnswer(bridge);
         if (action == "send") return sendCommand(bridge, call);
@@ -59,14 +57,6 @@ void addHostCommands(ScriptDriver& driver, HostBridge& bridge) {
         if (action == "interstitial") return interstitialCommand(bridge, call);
         throw DriverError("host action must be calls, send, video or interstitial, not '" + action + "'");
     });
-}
-
-HostBridge& installHostBridge(Application& app) {
-    if (auto* bridge = app.system<HostBridge>()) return *bridge;
-    auto bridge = std::make_unique<HostBridge>(app.world(), makeDefaultHost(app.resources()));
-    auto& added = static_cast<HostBridge&>(app.addSystem(std::move(bridge)));
-    installDesktopHostOverlay(app.world());
-    return added;
 }
 
 } // namespace platform

@@ -6,7 +6,8 @@
 namespace platform {
 
 // The object the game creates to receive the host's answers (adverts, payments).
-inline constexpr const char* kReceiverObjectName = "androidReceiverObj";
+// The object that receives the host's texts unless the project names another.
+inline constexpr const char* kDefaultReceiverObjectName = "HostReceiver";
 
 // Implemented by a component that takes the host's texts; the first such component of the named object gets them.
 class HostMessageReceiver {

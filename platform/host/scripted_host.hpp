@@ -15,7 +15,7 @@ namespace platform {
 
 // A text the host sends some frames after a call, made from the call's arguments.
 struct ScriptedReply {
-    std::string objectName = kReceiverObjectName;
+    std::string objectName = kDefaultReceiverObjectName;
     std::function<std::string(const std::vector<HostValue>& args)> text;
     // Frames after the call's frame; 0 and 1 both mean the next frame (never inside the call).
     int delayFrames = 0;
@@ -42,7 +42,7 @@ public:
     ScriptedHost& fails(std::string method, std::string error);
     // A void method that answers with a text after `delayFrames` frames.
     ScriptedHost& replies(std::string method, std::function<std::string(const std::vector<HostValue>&)> text,
-                          int delayFrames = 0, std::string objectName = kReceiverObjectName);
+                          int delayFrames = 0, std::string objectName = kDefaultReceiverObjectName);
 
     // Sends any text (malformed, unsolicited) to the named object, arriving `delayFrames` frames from now.
     void sendLater(std::string objectName, std::string text, int delayFrames = 0);

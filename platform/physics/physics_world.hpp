@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/app/engine_system.hpp"
 #include "platform/core/math.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/contact.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/scene/engine_system.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
@@ -45,6 +45,9 @@ struct RaycastHit {
 // It must not outlive its World.
 class PhysicsWorld final : public EngineSystem, public ObjectListener {
 public:
+    int order() const override { return system_order::kPhysics; }
+    const char* systemName() const override { return "PhysicsWorld"; }
+
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

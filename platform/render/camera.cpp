@@ -150,7 +150,7 @@ void Camera::settings(SettingsVisitor& s) {
     if (!layers.empty()) {
         std::uint32_t named = 0;
         for (const auto& name : layers) {
-            if (auto index = Layers::byName(name)) {
+            if (auto index = world().layers().byName(name)) {
                 named |= 1u << *index;
             } else {
                 log::warn("camera: unknown layer '{}' in cullingLayers", name);

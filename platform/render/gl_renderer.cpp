@@ -227,14 +227,6 @@ void GlRenderer::requestScreenshot(std::filesystem::path file, std::function<voi
     screenshots_.push_back({std::move(file), std::move(done)});
 }
 
-void GlRenderer::onInput(float) {
-    try {
-        window_.pollEvents(listener_);
-    } catch (const std::exception& e) {
-        log::error("window events: {}", e.what());
-    }
-}
-
 void GlRenderer::onRender() {
     try {
         window_.makeCurrent();

@@ -24,10 +24,6 @@ public:
 
     // False when the shaders could not be built; nothing is drawn then.
     bool ready() const;
-    // Told about the window's events in the input phase (pointer, keys, text, resize, quit).
-    void setWindowListener(WindowListener* listener) { listener_ = listener; }
-
-    void onInput(float unscaledDelta) override;
     // Draws the frame into the window, writes a requested screenshot and presents the frame.
     void onRender() override;
 
@@ -54,7 +50,6 @@ private:
     Bitmap readPixels(int width, int height) const;
 
     Window& window_;
-    WindowListener* listener_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
     std::vector<Screenshot> screenshots_;
 };

@@ -1,10 +1,8 @@
-#include "platform/render/render_commands.hpp"
-
 #include <filesystem>
 
-#include "platform/app/application.hpp"
-#include "platform/app/driver/script_driver.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/scene/driver_command.hpp"
+#include "platform/scene/world.hpp"
 
 namespace platform {
 namespace {
@@ -12,7 +10,7 @@ namespace {
 using nlohmann::json;
 
 Renderer& rendererOf(DriverCall& call) {
-    Renderer* renderer = Renderer::of(call.app().world());
+    Renderer* renderer = Renderer::of(call.world());
     if (!renderer) throw DriverError("the application has no renderer");
     return *renderer;
 }
@@ -28,8 +26,7 @@ json screenshot(DriverCall& call) {
         answered = true;
         written = ok;
     });
-    Application& app = call.app();
-    app.frame(app.options().frameTime);
+    call.runFrame();
     if (!answered) throw DriverError("no frame was drawn");
     if (!written) throw DriverError("the frame could not be written to '" + file.string() + "'");
     return {{"file", file.string()}};
@@ -46,14 +43,16 @@ json render(DriverCall& call) {
             {"triangles", stats.triangles},
             {"drawsFrames", renderer.drawsFrames()},
             {"screenSize", json::array({size.x, size.y})},
-            {"frame", call.app().clock().frameCount()}};
+            {"frame", call.world().clock().frameCount()}};
 }
 
 } // namespace
 
-void addRenderCommands(ScriptDriver& driver) {
-    driver.add("screenshot", screenshot);
-    driver.add("render", render);
+// screenshot FILE: draws one frame and writes it as PNG ({"file": absolute path}); refused when frames are not
+// drawn (headless). render stats: the last frame's draw calls, instances, triangles and frame size.
+void Renderer::addDriverCommands(DriverCommands& commands) {
+    commands.add("screenshot", screenshot);
+    commands.add("render", render);
 }
 
 } // namespace platform

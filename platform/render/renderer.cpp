@@ -1,5 +1,7 @@
 #include "platform/render/renderer.hpp"
 
+#include "platform/device/device.hpp"
+
 #include <algorithm>
 
 #include "platform/core/log.hpp"
@@ -123,11 +125,12 @@ bool Renderer::addTexture(std::string name, DecodedImage image) {
     return addTexture(std::move(name), image.width, image.height, std::move(image.rgba));
 }
 
-NullRenderer::NullRenderer(World& world, Resources& resources, Vec2 screenSize)
-    : Renderer(world, resources), screenSize_(screenSize) {}
+NullRenderer::NullRenderer(World& world, Resources& resources) : Renderer(world, resources) {}
 
-void NullRenderer::setScreenSize(Vec2 size) {
-    if (size.x >= 1.0f && size.y >= 1.0f) screenSize_ = size;
+Vec2 NullRenderer::screenSize() const {
+    const Device* device = world().service<Device>();
+    if (!device) return {540, 960};
+    return {static_cast<float>(device->screenWidth()), static_cast<float>(device->screenHeight())};
 }
 
 void NullRenderer::requestScreenshot(std::filesystem::path file, std::function<void(bool)> done) {
@@ -137,7 +140,7 @@ void NullRenderer::requestScreenshot(std::filesystem::path file, std::function<v
 
 void NullRenderer::onRender() {
     try {
-        setCameraTargets(collectDrawables(world()), screenSize_);
+        setCameraTargets(collectDrawables(world()), screenSize());
         auto pending = std::move(pendingScreenshots_);
         pendingScreenshots_.clear();
         for (auto& done : pending) {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/engine_system.hpp"
 #include "platform/core/math.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/render_pass.hpp"
+#include "platform/scene/engine_system.hpp"
 
 namespace platform {
 
@@ -44,6 +44,11 @@ SceneDrawables collectDrawables(const World& world);
 
 class Renderer : public EngineSystem {
 public:
+    int order() const override { return system_order::kRender; }
+    const char* systemName() const override { return "Renderer"; }
+    // screenshot FILE | render stats
+    void addDriverCommands(DriverCommands& commands) override;
+
     Renderer(World& world, Resources& resources);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
@@ -105,20 +110,19 @@ private:
     std::map<std::string, std::optional<Vec2>, std::less<>> textureSizes_;
 };
 
-// Draws nothing: for headless runs. Cameras still get the screen size, so screen conversions work the same.
+// Draws nothing: for headless runs. Cameras still get the screen size (the world's Device's, else 540 x 960), so
+// screen conversions work the same.
 class NullRenderer final : public Renderer {
 public:
-    NullRenderer(World& world, Resources& resources, Vec2 screenSize = {540, 960});
+    NullRenderer(World& world, Resources& resources);
 
     bool drawsFrames() const override { return false; }
-    Vec2 screenSize() const override { return screenSize_; }
-    void setScreenSize(Vec2 size);
+    Vec2 screenSize() const override;
     // Nothing is drawn: `done` is told false at the next frame.
     void requestScreenshot(std::filesystem::path file, std::function<void(bool)> done = {}) override;
     void onRender() override;
 
 private:
-    Vec2 screenSize_;
     std::vector<std::function<void(bool)>> pendingScreenshots_;
 };
 

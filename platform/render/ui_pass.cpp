@@ -1,5 +1,8 @@
 #include "platform/render/ui_pass.hpp"
 
+#include "platform/device/device.hpp"
+#include "platform/scene/world.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -143,9 +146,10 @@ std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>
 void UiPass::render(RenderContext& context) {
     UiSystem* ui = UiSystem::of(renderer_.world());
     if (!ui) return;
+    // The UI is laid out for the frame it is drawn into: the device's screen follows the target.
     const Vec2 size = context.targetSize();
-    if (!(ui->screenSize() == size))
-        ui->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
+    if (Device* device = renderer_.world().service<Device>(); device && !(ui->screenSize() == size))
+        device->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     if (!ui->hasCustomDrawables())
         ui->setCustomDrawables([](const SceneObject& object) { return uiStandInPlayer(object) != nullptr; });
     for (const UiDrawItem& item : ui->drawList()) {

@@ -8,14 +8,9 @@
 #include <utility>
 
 #include "platform/core/async_operation.hpp"
+#include "platform/scene/routine_service.hpp"
 
 namespace platform {
-
-struct RoutineHandle {
-    std::uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    bool operator==(const RoutineHandle&) const = default;
-};
 
 class Routine {
 public:
@@ -23,6 +18,10 @@ public:
 
     struct promise_type {
         Wait wait = Wait::None;
+        // Set by the awaiter; the scheduler turns it into a wake time on its world's clock when the routine suspends.
+        float waitSeconds = 0;
+        // Whether the scheduler has stamped this wait with its clock yet.
+        bool stamped = false;
         double wakeTime = 0;
         std::int64_t suspendFrame = 0;
         std::function<bool()> predicate;
@@ -72,19 +71,14 @@ private:
     Handle handle_;
 };
 
-namespace routine_detail {
-double gameTime();
-std::int64_t frameCount();
-} // namespace routine_detail
-
 struct WaitSecondsAwaiter {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
         p.wait = Routine::Wait::Seconds;
-        p.wakeTime = routine_detail::gameTime() + static_cast<double>(seconds);
-        p.suspendFrame = routine_detail::frameCount();
+        p.waitSeconds = seconds;
+        p.stamped = false;
     }
     void await_resume() const noexcept {}
 };
@@ -93,7 +87,7 @@ struct NextFrameAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = Routine::Wait::NextFrame;
-        h.promise().suspendFrame = routine_detail::frameCount();
+        h.promise().stamped = false;
     }
     void await_resume() const noexcept {}
 };
@@ -104,7 +98,7 @@ struct WaitUntilAwaiter {
     void await_suspend(Routine::Handle h) noexcept {
         h.promise().wait = Routine::Wait::Until;
         h.promise().predicate = std::move(predicate);
-        h.promise().suspendFrame = routine_detail::frameCount();
+        h.promise().stamped = false;
     }
     void await_resume() const noexcept {}
 };
@@ -115,7 +109,7 @@ struct OperationAwaiter {
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wait = Routine::Wait::Operation;
         h.promise().operation = operation;
-        h.promise().suspendFrame = routine_detail::frameCount();
+        h.promise().stamped = false;
     }
     void await_resume() const noexcept {}
 };

@@ -23,6 +23,14 @@ bool ready(const Routine::promise_type& p, const GameClock& clock) {
     return true;
 }
 
+// A routine that just suspended waits from now on this world's clock.
+void stamp(Routine::promise_type& p, const GameClock& clock) {
+    if (p.stamped) return;
+    p.stamped = true;
+    p.suspendFrame = clock.frameCount();
+    p.wakeTime = clock.time() + static_cast<double>(p.waitSeconds);
+}
+
 void destroyChain(Routine::Handle h) {
     while (h) {
         Routine::Handle child = h.promise().child;
@@ -33,25 +41,16 @@ void destroyChain(Routine::Handle h) {
 
 } // namespace
 
-namespace routine_detail {
-double gameTime() {
-    World* w = World::current();
-    return w ? w->clock().time() : 0.0;
-}
-std::int64_t frameCount() {
-    World* w = World::current();
-    return w ? w->clock().frameCount() : 0;
-}
-} // namespace routine_detail
-
 RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
     world_.addListener(*this);
     world_.setService<RoutineScheduler>(this);
+    world_.setService<RoutineService>(this);
 }
 
 RoutineScheduler::~RoutineScheduler() {
     world_.removeListener(*this);
     world_.clearService<RoutineScheduler>(this);
+    world_.clearService<RoutineService>(this);
     for (auto& e : entries_) destroyChain(e->root);
 }
 
@@ -59,7 +58,7 @@ RoutineScheduler* RoutineScheduler::of(const World& world) {
     return world.service<RoutineScheduler>();
 }
 
-RoutineHandle RoutineScheduler::start(SceneObject& owner, Routine routine) {
+RoutineHandle RoutineScheduler::start(SceneObject& owner, Routine&& routine) {
     if (!routine.valid()) return {};
     if (!owner.activeInHierarchy() || owner.isDestroying()) {
         log::warn("routine not started: '{}' is hidden or being destroyed", owner.path());
@@ -102,6 +101,7 @@ bool RoutineScheduler::step(Entry& e) {
         if (!h.done()) {
             // Suspended: either waiting, or it just awaited a child, which runs at once.
             if (h.promise().wait == Routine::Wait::Child) continue;
+            stamp(h.promise(), clock);
             return true;
         }
         if (!parent) return false;
@@ -168,23 +168,6 @@ void RoutineScheduler::compact() {
     std::move(it, entries_.end(), std::back_inserter(ended));
     entries_.erase(it, entries_.end());
     for (auto& e : ended) destroyChain(e->root);
-}
-
-RoutineHandle SceneObject::startRoutine(Routine routine) {
-    RoutineScheduler* scheduler = RoutineScheduler::of(world_);
-    if (!scheduler) {
-        log::error("no routine scheduler for '{}'", path());
-        return {};
-    }
-    return scheduler->start(*this, std::move(routine));
-}
-
-void SceneObject::stopRoutine(RoutineHandle handle) {
-    if (auto* scheduler = RoutineScheduler::of(world_)) scheduler->stop(handle);
-}
-
-void SceneObject::stopAllRoutines() {
-    if (auto* scheduler = RoutineScheduler::of(world_)) scheduler->stopAll(*this);
 }
 
 } // namespace platform

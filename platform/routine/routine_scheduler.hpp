@@ -9,15 +9,15 @@
 
 namespace platform {
 
-class RoutineScheduler final : public ObjectListener {
+class RoutineScheduler final : public ObjectListener, public RoutineService {
 public:
     explicit RoutineScheduler(World& world);
     ~RoutineScheduler() override;
 
     // Runs the routine up to its first wait at once, then once a frame in `runFrame`.
-    RoutineHandle start(SceneObject& owner, Routine routine);
-    void stop(RoutineHandle handle);
-    void stopAll(SceneObject& owner);
+    RoutineHandle start(SceneObject& owner, Routine&& routine) override;
+    void stop(RoutineHandle handle) override;
+    void stopAll(SceneObject& owner) override;
     bool isRunning(RoutineHandle handle) const;
     // The routine phase of the frame loop.
     void runFrame();

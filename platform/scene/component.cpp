@@ -13,6 +13,34 @@ World& Component::world() const {
     return object_->world();
 }
 
+TweenManager& Component::tweens() const {
+    return world().require<TweenManager>();
+}
+
+KeyValueStore& Component::store() const {
+    return world().require<KeyValueStore>();
+}
+
+Resources& Component::resources() const {
+    return world().require<Resources>();
+}
+
+Templates& Component::templates() const {
+    return world().require<Templates>();
+}
+
+Device& Component::device() const {
+    return world().require<Device>();
+}
+
+HttpClient& Component::http() const {
+    return world().require<HttpClient>();
+}
+
+Random& Component::random() const {
+    return world().random();
+}
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -16,6 +16,13 @@ class Transform;
 class World;
 struct Contact;
 struct TriggerContact;
+class TweenManager;
+class KeyValueStore;
+class Resources;
+class Templates;
+class Device;
+class HttpClient;
+class Random;
 
 class Component : public Tracked {
 public:
@@ -25,6 +32,16 @@ public:
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
     World& world() const;
+
+    // The world's facilities (see World::require: a world without one throws MissingService, which the hook that
+    // asked logs). Others: `world().service<T>()`.
+    TweenManager& tweens() const;
+    KeyValueStore& store() const;
+    Resources& resources() const;
+    Templates& templates() const;
+    Device& device() const;
+    HttpClient& http() const;
+    Random& random() const;
 
     // The name used by scene files and the registry.
     std::string_view typeName() const { return typeName_; }

@@ -18,9 +18,4 @@ Component* ComponentRegistry::createOn(SceneObject& object, std::string_view typ
     return &object.attachComponent(it->second.factory(), it->first, it->second.executionOrder);
 }
 
-ComponentRegistry& ComponentRegistry::global() {
-    static ComponentRegistry registry;
-    return registry;
-}
-
 } // namespace platform

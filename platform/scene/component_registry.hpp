@@ -1,4 +1,4 @@
-// Creates components by the type names that scene and template files use.
+// Creates components by the type names that scene and template files use (each application has one).
 #pragma once
 
 #include <functional>
@@ -25,9 +25,6 @@ public:
     bool contains(std::string_view typeName) const;
     // Creates the component and adds it to `object`; nullptr for an unknown type name.
     Component* createOn(SceneObject& object, std::string_view typeName) const;
-
-    // The registry that scene files are read with.
-    static ComponentRegistry& global();
 
 private:
     struct Entry {

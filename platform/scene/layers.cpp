@@ -15,25 +15,22 @@ std::array<std::string, Layers::kCount> defaultNames() {
     return names;
 }
 
-std::array<std::string, Layers::kCount>& names() {
-    static std::array<std::string, Layers::kCount> table = defaultNames();
-    return table;
-}
-
 } // namespace
 
-std::optional<int> Layers::byName(std::string_view name) {
+Layers::Layers() : names_(defaultNames()) {}
+
+std::optional<int> Layers::byName(std::string_view name) const {
     if (name.empty()) return std::nullopt;
-    const auto& table = names();
+    const auto& table = names_;
     for (int i = 0; i < kCount; ++i) {
         if (table[static_cast<std::size_t>(i)] == name) return i;
     }
     return std::nullopt;
 }
 
-std::string_view Layers::name(int index) {
+std::string_view Layers::name(int index) const {
     if (index < 0 || index >= kCount) return {};
-    return names()[static_cast<std::size_t>(index)];
+    return names_[static_cast<std::size_t>(index)];
 }
 
 bool Layers::define(int index, std::string_view name) {
@@ -41,11 +38,11 @@ bool Layers::define(int index, std::string_view name) {
         log::warn("layer index {} out of range for '{}'", index, name);
         return false;
     }
-    names()[static_cast<std::size_t>(index)] = std::string(name);
+    names_[static_cast<std::size_t>(index)] = std::string(name);
     return true;
 }
 
-std::uint32_t Layers::mask(std::initializer_list<std::string_view> layerNames) {
+std::uint32_t Layers::mask(std::initializer_list<std::string_view> layerNames) const {
     std::uint32_t m = 0;
     for (auto n : layerNames) {
         if (auto index = byName(n)) {
@@ -58,7 +55,7 @@ std::uint32_t Layers::mask(std::initializer_list<std::string_view> layerNames) {
 }
 
 void Layers::resetToDefaults() {
-    names() = defaultNames();
+    names_ = defaultNames();
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
-// The 32 named layers shared by the scene, physics and cameras.
+// The 32 named layers shared by the scene, physics and cameras; each world keeps its own table.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,16 +14,22 @@ class Layers {
 public:
     static constexpr int kCount = 32;
 
+    // Starts with the built-in names.
+    Layers();
+
     // Index of a named layer, or std::nullopt for an unknown name.
-    static std::optional<int> byName(std::string_view name);
+    std::optional<int> byName(std::string_view name) const;
     // Name of a layer ("" for an unnamed one or an index out of range).
-    static std::string_view name(int index);
+    std::string_view name(int index) const;
     // Names a layer; false (and a warning) for an index out of range.
-    static bool define(int index, std::string_view name);
+    bool define(int index, std::string_view name);
     // Mask of the named layers; unknown names are skipped with a warning.
-    static std::uint32_t mask(std::initializer_list<std::string_view> names);
+    std::uint32_t mask(std::initializer_list<std::string_view> names) const;
     // Puts back the built-in names only.
-    static void resetToDefaults();
+    void resetToDefaults();
+
+private:
+    std::array<std::string, kCount> names_;
 };
 
 } // namespace platform

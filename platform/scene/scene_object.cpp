@@ -27,7 +27,7 @@ void SceneObject::setLayer(int layer) {
 }
 
 bool SceneObject::setLayer(std::string_view layerName) {
-    auto index = Layers::byName(layerName);
+    auto index = world_.layers().byName(layerName);
     if (!index) {
         log::warn("unknown layer '{}' for '{}': layer left as {}", layerName, path(), layer_);
         return false;
@@ -190,6 +190,23 @@ bool SceneObject::persistent() const {
     while (root->parent_) root = root->parent_;
     const auto& kept = world_.persistentRoots_;
     return std::any_of(kept.begin(), kept.end(), [root](const auto& p) { return p.get() == root; });
+}
+
+RoutineHandle SceneObject::startRoutine(Routine&& routine) {
+    RoutineService* routines = world_.service<RoutineService>();
+    if (!routines) {
+        log::error("no routine scheduler for '{}'", path());
+        return {};
+    }
+    return routines->start(*this, std::move(routine));
+}
+
+void SceneObject::stopRoutine(RoutineHandle handle) {
+    if (auto* routines = world_.service<RoutineService>()) routines->stop(handle);
+}
+
+void SceneObject::stopAllRoutines() {
+    if (auto* routines = world_.service<RoutineService>()) routines->stopAll(*this);
 }
 
 } // namespace platform

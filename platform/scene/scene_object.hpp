@@ -8,13 +8,12 @@
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/ref.hpp"
+#include "platform/scene/routine_service.hpp"
 #include "platform/scene/transform.hpp"
 
 namespace platform {
 
 class World;
-class Routine;
-struct RoutineHandle;
 
 class SceneObject : public Tracked {
 public:
@@ -113,7 +112,7 @@ public:
     bool persistent() const;
 
     // Starts a routine on this object; it ends when the object is hidden or destroyed.
-    RoutineHandle startRoutine(Routine routine);
+    RoutineHandle startRoutine(Routine&& routine);
     void stopRoutine(RoutineHandle handle);
     void stopAllRoutines();
     // Count of routines running on this object (kept by the routine scheduler).

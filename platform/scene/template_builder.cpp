@@ -267,7 +267,7 @@ private:
             if (index < 0 || index >= Layers::kCount) fail(where, "layer index out of range");
             o.setLayer(index);
         } else if (v.is_string()) {
-            auto index = Layers::byName(v.get<std::string>());
+            auto index = o.world().layers().byName(v.get<std::string>());
             if (!index) fail(where, "unknown layer '" + v.get<std::string>() + "'");
             o.setLayer(*index);
         } else {

@@ -7,22 +7,14 @@
 namespace platform {
 namespace {
 
-World* currentWorld = nullptr;
 constexpr int kMaxDestroyPasses = 64;
 
 } // namespace
 
-World::World() : previous_(currentWorld) {
-    currentWorld = this;
-}
+World::World() = default;
 
 World::~World() {
     clearAll();
-    if (currentWorld == this) currentWorld = previous_;
-}
-
-World* World::current() {
-    return currentWorld;
 }
 
 void World::logHookFailure(Component& component, const char* hook, const char* what) {

@@ -3,12 +3,14 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/clock.hpp"
+#include "platform/core/random.hpp"
+#include "platform/scene/layers.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace platform {
@@ -22,6 +24,11 @@ public:
     virtual void onLayerChanged(SceneObject&) {}
 };
 
+// Thrown by World::require when the world lacks a facility (a hook that throws it is logged and skipped).
+struct MissingService : std::logic_error {
+    explicit MissingService(const char* type) : std::logic_error(std::string("this world has no ") + type) {}
+};
+
 class World {
 public:
     World();
@@ -29,11 +36,13 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world that game code runs in (the most recently created live one).
-    static World* current();
-
     GameClock& clock() { return clock_; }
     const GameClock& clock() const { return clock_; }
+    // The seedable random source of game and SDK code.
+    Random& random() { return random_; }
+    // The named layers (the built-in ones plus the project's).
+    Layers& layers() { return layers_; }
+    const Layers& layers() const { return layers_; }
 
     // A new active root (or a child of `parent`); its components' hooks run as they are added.
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -77,16 +86,21 @@ public:
     // Destroys everything, persistent objects included (shutdown).
     void clearAll();
 
-    // The world's systems (physics, UI, renderer, ...), one per type: registered by their constructors, taken back by
-    // their destructors, found by components with `service<T>()` (nullptr when the world has none).
-    template <typename T> void setService(T* system) { services_[std::type_index(typeid(T))] = system; }
+    // The world's facilities (physics, UI, renderer, tweens, store, resources, ...), one per type: registered by
+    // whoever owns them, taken back when they go, found by components with `service<T>()` (nullptr when the world has
+    // none) or `require<T>()` (MissingService when it has none). T may be an incomplete type.
+    template <typename T> void setService(T* system) { services_[serviceKey<T>()] = system; }
     template <typename T> void clearService(const T* system) {
-        auto it = services_.find(std::type_index(typeid(T)));
+        auto it = services_.find(serviceKey<T>());
         if (it != services_.end() && it->second == system) services_.erase(it);
     }
     template <typename T> T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
+        auto it = services_.find(serviceKey<T>());
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <typename T> T& require() const {
+        if (T* found = service<T>()) return *found;
+        throw MissingService(serviceName<T>());
     }
 
     void addListener(ObjectListener& listener);
@@ -121,7 +135,19 @@ private:
     void notifyLayerChanged(SceneObject& object);
     template <typename F> void forEachLive(const char* hook, F&& call);
 
+    // One address per service type: keys need no complete type (components name services by declaration only).
+    template <typename T> static const void* serviceKey() {
+        static const char key = 0;
+        return &key;
+    }
+    template <typename T> static const char* serviceName() {
+        // __PRETTY_FUNCTION__ names T; enough for an error line.
+        return __PRETTY_FUNCTION__;
+    }
+
     GameClock clock_;
+    Random random_;
+    Layers layers_;
     std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
     std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
     std::vector<Ref<Component>> pendingStarts_;
@@ -130,9 +156,8 @@ private:
     std::vector<Ref<SceneObject>> objectDestroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<ObjectListener*> listeners_;
-    std::map<std::type_index, void*> services_;
+    std::map<const void*, void*> services_;
     long long startSequence_ = 0;
-    World* previous_ = nullptr;
 };
 
 } // namespace platform

@@ -6,28 +6,12 @@
 #include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace platform {
-namespace {
-
-SpriteSizeProvider& spriteSizeProvider() {
-    static SpriteSizeProvider provider;
-    return provider;
-}
-
-} // namespace
-
-void Image::setSpriteSizeProvider(SpriteSizeProvider provider) {
-    spriteSizeProvider() = std::move(provider);
-}
-
 std::optional<Vec2> Image::nativeSize() const {
-    if (!sprite_.empty() && spriteSizeProvider()) {
-        try {
-            if (auto size = spriteSizeProvider()(sprite_)) return size;
-        } catch (const std::exception& e) {
-            log::error("size of sprite '{}' unknown: {}", sprite_, e.what());
-        }
+    if (const UiSystem* ui = UiSystem::of(world()); ui && !sprite_.empty()) {
+        if (auto size = ui->spriteSize(sprite_)) return size;
     }
     if (storedNativeSize_.x > 0 && storedNativeSize_.y > 0) return storedNativeSize_;
     return std::nullopt;

@@ -15,9 +15,6 @@ enum class ImageType { Simple, Sliced, Filled };
 // How a Filled image shows `fillAmount` of itself.
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
-// The pixel size of a sprite, when the one who loads textures knows it.
-using SpriteSizeProvider = std::function<std::optional<Vec2>(std::string_view spritePath)>;
-
 class Image : public Graphic {
 public:
     static constexpr std::string_view kTypeName = "Image";
@@ -42,16 +39,14 @@ public:
     bool preserveAspect() const { return preserveAspect_; }
     void setPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
 
-    // The sprite's size: from the provider when it knows the sprite, else the stored size, else none.
+    // The sprite's size: from the UI system's sprite sizes (the renderer's) when they know the sprite, else the stored
+    // size, else none.
     std::optional<Vec2> nativeSize() const;
     // Kept for when no provider is there (headless runs): usually written in the scene file.
     void setStoredNativeSize(Vec2 size) { storedNativeSize_ = size; }
     // Sizes the rect to the sprite's native size; false (with a warning) when the size is unknown or the
     // object has no RectLayout.
     bool setNativeSize();
-
-    // Installed by the renderer once it can load textures; an empty function removes it.
-    static void setSpriteSizeProvider(SpriteSizeProvider provider);
 
     void settings(SettingsVisitor& s) override;
     void describe(nlohmann::json& node) const override;

@@ -8,40 +8,20 @@
 namespace platform {
 namespace {
 
-struct InputState {
-    std::vector<InputEvent> pending;
-    std::vector<InputEvent> frame;
-    // Pointer as the queue leaves it (for dropping a second down or an up without a down).
-    bool queuedDown = false;
-    bool down = false;
-    bool pressed = false;
-    bool released = false;
-    Vec2 position;
-    Vec2 delta;
-    TouchPhase phase = TouchPhase::Stationary;
-    std::set<std::string, std::less<>> held, wentDown, wentUp;
-    std::string text;
-};
-
-InputState& state() {
-    static InputState s;
-    return s;
-}
-
 std::string keyName(std::string_view name) {
     std::string key(name);
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
     return key;
 }
 
-void push(InputEventType type, Vec2 position, std::string text = {}) {
-    state().pending.push_back(InputEvent{type, position, std::move(text)});
-}
-
 } // namespace
 
+void Input::push(InputEventType type, Vec2 position, std::string text) {
+    state_.pending.push_back(InputEvent{type, position, std::move(text)});
+}
+
 void Input::injectPointerDown(Vec2 position) {
-    InputState& s = state();
+    State& s = state_;
     if (s.queuedDown) {
         push(InputEventType::PointerMove, position);
         return;
@@ -51,7 +31,7 @@ void Input::injectPointerDown(Vec2 position) {
 }
 
 void Input::injectPointerUp(Vec2 position) {
-    InputState& s = state();
+    State& s = state_;
     if (!s.queuedDown) {
         push(InputEventType::PointerMove, position);
         return;
@@ -77,7 +57,7 @@ void Input::injectText(std::string_view utf8) {
 }
 
 void Input::beginFrame() {
-    InputState& s = state();
+    State& s = state_;
     s.frame = std::move(s.pending);
     s.pending.clear();
     s.pressed = s.released = false;
@@ -126,52 +106,52 @@ void Input::beginFrame() {
     }
 }
 
-const std::vector<InputEvent>& Input::frameEvents() {
-    return state().frame;
+const std::vector<InputEvent>& Input::frameEvents() const {
+    return state_.frame;
 }
 
 void Input::reset() {
-    state() = InputState{};
+    state_ = State{};
 }
 
-int Input::touchCount() {
-    const InputState& s = state();
+int Input::touchCount() const {
+    const State& s = state_;
     return s.down || s.released ? 1 : 0;
 }
 
-Touch Input::touch(int index) {
+Touch Input::touch(int index) const {
     if (index != 0 || touchCount() == 0) {
         log::warn("no touch {} (touch count {})", index, touchCount());
         return {};
     }
-    const InputState& s = state();
+    const State& s = state_;
     return Touch{0, s.position, s.delta, s.phase};
 }
 
-Vec2 Input::pointerPosition() {
-    return state().position;
+Vec2 Input::pointerPosition() const {
+    return state_.position;
 }
-bool Input::isPointerDown() {
-    return state().down;
+bool Input::isPointerDown() const {
+    return state_.down;
 }
-bool Input::pointerPressedThisFrame() {
-    return state().pressed;
+bool Input::pointerPressedThisFrame() const {
+    return state_.pressed;
 }
-bool Input::pointerReleasedThisFrame() {
-    return state().released;
+bool Input::pointerReleasedThisFrame() const {
+    return state_.released;
 }
 
-bool Input::keyDown(std::string_view name) {
-    return state().wentDown.count(keyName(name)) > 0;
+bool Input::keyDown(std::string_view name) const {
+    return state_.wentDown.count(keyName(name)) > 0;
 }
-bool Input::keyUp(std::string_view name) {
-    return state().wentUp.count(keyName(name)) > 0;
+bool Input::keyUp(std::string_view name) const {
+    return state_.wentUp.count(keyName(name)) > 0;
 }
-bool Input::key(std::string_view name) {
-    return state().held.count(keyName(name)) > 0;
+bool Input::key(std::string_view name) const {
+    return state_.held.count(keyName(name)) > 0;
 }
-const std::string& Input::typedText() {
-    return state().text;
+const std::string& Input::typedText() const {
+    return state_.text;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // Pointer (the mouse as a single touch), keys by name and typed text, fed by injection and read by game code.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,43 +30,63 @@ struct InputEvent {
     std::string text;
 };
 
-// One process-wide input state. The window runner, the driver and tests all inject events; they take effect at the
-// next frame's input phase (beginFrame, run by the UI system), so that a whole frame sees the same state.
+// The input state of one application (a world service, owned by the UI system). The window runner, the driver and
+// tests all inject events; they take effect at the next frame's input phase (beginFrame, run by the UI system), so
+// that a whole frame sees the same state.
 // Key names are compared without regard to case ("Escape", "Space", "A", "F11", "Backspace", "Return").
 class Input {
 public:
-    static void injectPointerDown(Vec2 position);
-    static void injectPointerUp(Vec2 position);
-    static void injectPointerMove(Vec2 position);
-    static void injectKeyDown(std::string_view name);
-    static void injectKeyUp(std::string_view name);
-    static void injectText(std::string_view utf8);
+    void injectPointerDown(Vec2 position);
+    void injectPointerUp(Vec2 position);
+    void injectPointerMove(Vec2 position);
+    void injectKeyDown(std::string_view name);
+    void injectKeyUp(std::string_view name);
+    void injectText(std::string_view utf8);
 
     // Starts a frame: the events injected since the last call become this frame's.
-    static void beginFrame();
+    void beginFrame();
     // This frame's events in the order they were injected.
-    static const std::vector<InputEvent>& frameEvents();
+    const std::vector<InputEvent>& frameEvents() const;
     // Forgets everything: held keys, the pointer and events not yet taken.
-    static void reset();
+    void reset();
 
     // 1 while the pointer is down and on the frame it is released, else 0.
-    static int touchCount();
+    int touchCount() const;
     // The touch at `index` (only 0 exists); a default touch, with a warning, for any other index.
-    static Touch touch(int index);
-    static Vec2 pointerPosition();
-    static bool isPointerDown();
+    Touch touch(int index) const;
+    Vec2 pointerPosition() const;
+    bool isPointerDown() const;
     // Went down or up during this frame (both can be true after a quick tap).
-    static bool pointerPressedThisFrame();
-    static bool pointerReleasedThisFrame();
+    bool pointerPressedThisFrame() const;
+    bool pointerReleasedThisFrame() const;
 
     // Went down during this frame.
-    static bool keyDown(std::string_view name);
+    bool keyDown(std::string_view name) const;
     // Went up during this frame.
-    static bool keyUp(std::string_view name);
+    bool keyUp(std::string_view name) const;
     // Is held now.
-    static bool key(std::string_view name);
+    bool key(std::string_view name) const;
     // Text typed during this frame (UTF-8).
-    static const std::string& typedText();
+    const std::string& typedText() const;
+
+private:
+    struct State {
+        std::vector<InputEvent> pending;
+        std::vector<InputEvent> frame;
+        // Pointer as the queue leaves it (for dropping a second down or an up without a down).
+        bool queuedDown = false;
+        bool down = false;
+        bool pressed = false;
+        bool released = false;
+        Vec2 position;
+        Vec2 delta;
+        TouchPhase phase = TouchPhase::Stationary;
+        std::set<std::string, std::less<>> held, wentDown, wentUp;
+        std::string text;
+    };
+    void push(InputEventType type, Vec2 position, std::string text = {});
+
+    State state_;
 };
 
 } // namespace platform

@@ -7,15 +7,11 @@
 #include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/utf8.hpp"
 
 namespace platform {
 namespace {
-
-TextMeasurer& installedMeasurer() {
-    static TextMeasurer measurer;
-    return measurer;
-}
 
 constexpr float kLineHeight = 1.2f;
 
@@ -44,18 +40,8 @@ void Text::setBestFitRange(int minSize, int maxSize) {
     maxFontSize_ = std::max(minFontSize_, maxSize);
 }
 
-void Text::setMeasurer(TextMeasurer measurer) {
-    installedMeasurer() = std::move(measurer);
-}
-
-Vec2 Text::measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) {
-    if (installedMeasurer()) {
-        try {
-            return installedMeasurer()(text, fontSize, wrapWidth, lineSpacing);
-        } catch (const std::exception& e) {
-            log::error("text measure failed, using the estimate: {}", e.what());
-        }
-    }
+Vec2 Text::measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const {
+    if (const UiSystem* ui = UiSystem::of(world())) return ui->measureText(text, fontSize, wrapWidth, lineSpacing);
     return estimateSize(text, fontSize, wrapWidth, lineSpacing);
 }
 

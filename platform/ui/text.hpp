@@ -27,7 +27,6 @@ Vec2 alignmentAnchor(TextAlignment alignment);
 void textAlignmentSetting(SettingsVisitor& s, std::string_view name, TextAlignment& alignment);
 
 // The size `text` takes at `fontSize` (canvas units), wrapped at `wrapWidth` when it is positive.
-using TextMeasurer = std::function<Vec2(std::string_view text, float fontSize, float wrapWidth, float lineSpacing)>;
 
 class Text : public Graphic {
 public:
@@ -58,10 +57,9 @@ public:
     // The size to draw at: fontSize, or the best fit for the rect.
     int resolvedFontSize() const;
 
-    // The renderer installs its font's measure; until then a rough estimate is used (Latin half an em wide,
-    // other scripts a full em, lines 1.2 em apart).
-    static void setMeasurer(TextMeasurer measurer);
-    static Vec2 measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing);
+    // Measured by the UI system's measurer (the renderer's font); a rough estimate without one (Latin half an em
+    // wide, other scripts a full em, lines 1.2 em apart).
+    Vec2 measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const;
     static Vec2 estimateSize(std::string_view text, float fontSize, float wrapWidth, float lineSpacing);
 
     void settings(SettingsVisitor& s) override;

@@ -1,7 +1,5 @@
-#include "platform/ui/ui_commands.hpp"
-
-#include "platform/app/application.hpp"
-#include "platform/app/driver/script_driver.hpp"
+#include "platform/scene/driver_command.hpp"
+#include "platform/scene/world.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -13,13 +11,9 @@ namespace {
 using nlohmann::json;
 
 UiSystem& uiOf(DriverCall& call) {
-    UiSystem* ui = call.app().system<UiSystem>();
+    UiSystem* ui = UiSystem::of(call.world());
     if (!ui) throw DriverError("the application has no UI system");
     return *ui;
-}
-
-void runFrame(Application& app) {
-    app.frame(app.options().frameTime);
 }
 
 json pathOrNull(const Ref<SceneObject>& object) {
@@ -30,22 +24,22 @@ enum class Pointer { Click, Press, Release };
 
 json pointerCommand(DriverCall& call, Pointer what) {
     UiSystem& ui = uiOf(call);
-    Application& app = call.app();
+    Input& input = ui.input();
     std::string path = call.restFrom(1, "object path");
-    SceneObject* object = app.world().find(path);
+    SceneObject* object = call.world().find(path);
     if (!object) throw DriverError("no object at '" + path + "'");
     auto* layout = object->getComponent<RectLayout>();
     if (!layout || !layout->isUnderCanvas()) throw DriverError("'" + path + "' is not a UI object under a canvas");
-    if (what == Pointer::Release && !Input::isPointerDown()) throw DriverError("the pointer is not down");
-    if (what == Pointer::Press && Input::isPointerDown()) throw DriverError("the pointer is already down");
+    if (what == Pointer::Release && !input.isPointerDown()) throw DriverError("the pointer is not down");
+    if (what == Pointer::Press && input.isPointerDown()) throw DriverError("the pointer is already down");
 
     const Vec2 centre = layout->screenCenter();
     const std::uint64_t pressBefore = ui.lastPress().serial;
     const std::uint64_t releaseBefore = ui.lastRelease().serial;
     const std::uint64_t clickBefore = ui.lastClick().serial;
-    if (what != Pointer::Release) Input::injectPointerDown(centre);
-    if (what != Pointer::Press) Input::injectPointerUp(centre);
-    runFrame(app);
+    if (what != Pointer::Release) input.injectPointerDown(centre);
+    if (what != Pointer::Press) input.injectPointerUp(centre);
+    call.runFrame();
 
     const bool pressed = what != Pointer::Release;
     const UiSystem::PointerRecord& r = pressed ? ui.lastPress() : ui.lastRelease();
@@ -57,20 +51,40 @@ json pointerCommand(DriverCall& call, Pointer what) {
     json answer = {{"hit", r.hit->path()},
                    {"handler", pathOrNull(r.handler)},
                    {"at", json::array({centre.x, centre.y})},
-                   {"frame", app.clock().frameCount()}};
+                   {"frame", call.world().clock().frameCount()}};
     if (what == Pointer::Click) {
         answer["clicked"] = ui.lastClick().serial > clickBefore ? pathOrNull(ui.lastClick().handler) : json(nullptr);
     }
     return answer;
 }
 
+// tap X Y: the pointer goes down at a screen pixel (origin bottom-left) and is held one frame, then goes up and one
+// more frame runs. The answer names what the pointer hit and which object's handler took the press.
+json tapCommand(DriverCall& call) {
+    UiSystem& ui = uiOf(call);
+    Input& input = ui.input();
+    const Vec2 at{static_cast<float>(call.numberWord(1, "x")), static_cast<float>(call.numberWord(2, "y"))};
+    if (input.isPointerDown()) throw DriverError("the pointer is already down");
+    const std::uint64_t pressBefore = ui.lastPress().serial;
+    input.injectPointerDown(at);
+    call.runFrame();
+    input.injectPointerUp(at);
+    call.runFrame();
+    const UiSystem::PointerRecord& press = ui.lastPress();
+    const bool fresh = press.serial > pressBefore;
+    return {{"at", json::array({at.x, at.y})},
+            {"hit", fresh ? pathOrNull(press.hit) : json(nullptr)},
+            {"handler", fresh ? pathOrNull(press.handler) : json(nullptr)},
+            {"frame", call.world().clock().frameCount()}};
+}
+
 json keyCommand(DriverCall& call) {
-    uiOf(call);
+    Input& input = uiOf(call).input();
     const std::string& name = call.word(1, "key name");
-    Input::injectKeyDown(name);
-    Input::injectKeyUp(name);
-    runFrame(call.app());
-    return {{"key", name}, {"frame", call.app().clock().frameCount()}};
+    input.injectKeyDown(name);
+    input.injectKeyUp(name);
+    call.runFrame();
+    return {{"key", name}, {"frame", call.world().clock().frameCount()}};
 }
 
 json typeCommand(DriverCall& call) {
@@ -79,21 +93,27 @@ json typeCommand(DriverCall& call) {
     InputField* field = ui.focused();
     if (!field) throw DriverError("no input field has the focus");
     std::string path = field->object().path();
-    Input::injectText(text);
-    runFrame(call.app());
-    json answer = {{"field", path}, {"frame", call.app().clock().frameCount()}};
+    ui.input().injectText(text);
+    call.runFrame();
+    json answer = {{"field", path}, {"frame", call.world().clock().frameCount()}};
     if (InputField* still = ui.focused(); still && still->object().path() == path) answer["text"] = still->text();
     return answer;
 }
 
 } // namespace
 
-void addUiCommands(ScriptDriver& driver) {
-    driver.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); });
-    driver.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); });
-    driver.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); });
-    driver.add("key", keyCommand);
-    driver.add("type", typeCommand);
+// click PATH, press PATH, release PATH: the pointer goes down and/or up at the centre of the object's rect,
+// through the real hit test, and one frame runs; the answer names the object that took it
+// ({"ok":true,"hit":"Canvas/Overlay/Blocker",...}), and fails when the path does not exist or nothing is hit
+// (the tap still happened then: game code may react to a touch on the open screen).
+// key NAME: a key press and release, then one frame. type TEXT: typed text (the rest of the line), then one frame.
+void UiSystem::addDriverCommands(DriverCommands& commands) {
+    commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); });
+    commands.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); });
+    commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); });
+    commands.add("tap", tapCommand);
+    commands.add("key", keyCommand);
+    commands.add("type", typeCommand);
 }
 
 } // namespace platform

@@ -4,9 +4,11 @@
 #include <map>
 
 #include "platform/core/log.hpp"
+#include "platform/device/device.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/text.hpp"
 
 namespace platform {
 namespace {
@@ -45,11 +47,12 @@ std::vector<SceneObject*> chainOf(SceneObject* hit) {
 
 UiSystem::UiSystem(World& world) : world_(world) {
     world_.setService<UiSystem>(this);
-    Input::reset();
+    world_.setService<Input>(&input_);
 }
 
 UiSystem::~UiSystem() {
     world_.clearService<UiSystem>(this);
+    world_.clearService<Input>(&input_);
 }
 
 UiSystem* UiSystem::of(const World& world) {
@@ -57,20 +60,34 @@ UiSystem* UiSystem::of(const World& world) {
 }
 
 Vec2 UiSystem::screenSizeOf(const World& world) {
-    const UiSystem* system = of(world);
-    return system ? system->screenSize_ : kDefaultScreenSize;
+    const Device* device = world.service<Device>();
+    if (!device) return kDefaultScreenSize;
+    return {static_cast<float>(device->screenWidth()), static_cast<float>(device->screenHeight())};
 }
 
-void UiSystem::setScreenSize(int width, int height) {
-    if (width < 1 || height < 1) {
-        log::warn("screen size {}x{} refused: kept {}x{}", width, height, screenSize_.x, screenSize_.y);
-        return;
+Vec2 UiSystem::measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const {
+    if (measurer_) {
+        try {
+            return measurer_(text, fontSize, wrapWidth, lineSpacing);
+        } catch (const std::exception& e) {
+            log::error("text measure failed, using the estimate: {}", e.what());
+        }
     }
-    screenSize_ = {static_cast<float>(width), static_cast<float>(height)};
+    return Text::estimateSize(text, fontSize, wrapWidth, lineSpacing);
+}
+
+std::optional<Vec2> UiSystem::spriteSize(std::string_view spritePath) const {
+    if (!spriteSizes_) return std::nullopt;
+    try {
+        return spriteSizes_(spritePath);
+    } catch (const std::exception& e) {
+        log::error("size of sprite '{}' unknown: {}", spritePath, e.what());
+        return std::nullopt;
+    }
 }
 
 void UiSystem::layout() {
-    layers_ = layoutUi(world_, screenSize_, customDrawables_);
+    layers_ = layoutUi(world_, screenSize(), customDrawables_);
 }
 
 SceneObject* UiSystem::raycast(Vec2 screenPoint) {
@@ -100,10 +117,10 @@ void UiSystem::setFocus(InputField* field) {
 }
 
 void UiSystem::onInput(float) {
-    Input::beginFrame();
+    input_.beginFrame();
     layout();
     // A copy: handlers may inject (or reset) input while these are dispatched.
-    const std::vector<InputEvent> events = Input::frameEvents();
+    const std::vector<InputEvent> events = input_.frameEvents();
     for (const InputEvent& e : events) {
         switch (e.type) {
         case InputEventType::PointerDown: pointerDown(e.position); break;

@@ -2,29 +2,45 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "platform/app/engine_system.hpp"
+#include "platform/scene/engine_system.hpp"
 #include "platform/scene/ref.hpp"
 #include "platform/ui/draw_list.hpp"
+#include "platform/ui/input.hpp"
 #include "platform/ui/pointer_events.hpp"
 #include "platform/ui/ui_layers.hpp"
 
 namespace platform {
 
+class Device;
 class InputField;
 class World;
 
-// Each frame's input phase takes the injected input (Input::beginFrame), lays the canvases out and sends the
-// pointer events to the widgets, typed text and keys to the focused input field. The pointer is one touch
-// (pointer id 0): see pointer_events.hpp for the rules.
+// Size of a text laid out in the font that draws it.
+using TextMeasurer = std::function<Vec2(std::string_view text, float fontSize, float wrapWidth, float lineSpacing)>;
+// The pixel size of a sprite, when the one who loads textures knows it.
+using SpriteSizeProvider = std::function<std::optional<Vec2>(std::string_view spritePath)>;
+
+// Owns the world's input state (also a world service). Each frame's input phase takes the injected input, lays the
+// canvases out and sends the pointer events to the widgets, typed text and keys to the focused input field. The pointer
+// is one touch (pointer id 0): see pointer_events.hpp for the rules.
 class UiSystem final : public EngineSystem {
 public:
+    int order() const override { return system_order::kUi; }
+    const char* systemName() const override { return "UiSystem"; }
+    // click, press, release PATH | tap X Y | key NAME | type TEXT
+    void addDriverCommands(DriverCommands& commands) override;
+
     static constexpr Vec2 kDefaultScreenSize{540, 960};
     // Screen pixels the pointer moves from where it went down before a drag starts.
     static constexpr float kDragThreshold = 10.0f;
 
-    // Starts with a clean input state.
+    // Starts with a clean input state. The screen size is the device's (the world's Device service), or the
+    // default one in worlds without a device.
     explicit UiSystem(World& world);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
@@ -32,13 +48,19 @@ public:
 
     // The UI system of a world, if it has one.
     static UiSystem* of(const World& world);
-    // The screen size of the world's UI system, or the default one.
+    // The screen size of the world's device, or the default one.
     static Vec2 screenSizeOf(const World& world);
 
     World& world() const { return world_; }
-    Vec2 screenSize() const { return screenSize_; }
-    // Pixels; sizes below 1 are refused with a warning.
-    void setScreenSize(int width, int height);
+    Input& input() { return input_; }
+    Vec2 screenSize() const { return screenSizeOf(world_); }
+
+    // The renderer installs its font's measure and its textures' sizes; until then texts are estimated
+    // (Text::estimateSize) and sprites have no native size. An empty function removes one.
+    void setTextMeasurer(TextMeasurer measurer) { measurer_ = std::move(measurer); }
+    void setSpriteSizeProvider(SpriteSizeProvider provider) { spriteSizes_ = std::move(provider); }
+    Vec2 measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const;
+    std::optional<Vec2> spriteSize(std::string_view spritePath) const;
 
     void onInput(float unscaledDelta) override;
 
@@ -89,7 +111,9 @@ private:
     void record(PointerRecord& record, Vec2 position, SceneObject* hit, SceneObject* handler);
 
     World& world_;
-    Vec2 screenSize_ = kDefaultScreenSize;
+    Input input_;
+    TextMeasurer measurer_;
+    SpriteSizeProvider spriteSizes_;
     std::vector<UiLayer> layers_;
     UiCustomDrawables customDrawables_;
     Ref<InputField> focused_;

@@ -9,7 +9,6 @@
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/board_components.hpp"
-#include "board/game_resources.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_system.hpp"
 #include "platform/anim/line_renderer.hpp"
@@ -34,13 +33,14 @@ constexpr float kFrame = 0.02f;
 class BlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setGameResources(&resources_);
+        world_.setService<Resources>(&resources_);
+        world_.setService<Templates>(&templates_);
         addAnimComponents(registry_);
         registerPhysicsComponents(registry_);
         registerRenderComponents(registry_);
         registerBoardComponents(registry_);
-        Layers::define(8, "Min");
-        Layers::define(9, "EnvPoint");
+        world_.layers().define(8, "Min");
+        world_.layers().define(9, "EnvPoint");
 
         SceneObject& gm = world_.createObject("GameManager");
         model_ = &gm.addComponent<Zintar_GameManagerModel>();
@@ -54,10 +54,7 @@ protected:
             [this](Zintar_CenterBlockController& a, Zintar_CenterBlockController& b) { merges_.emplace_back(&a, &b); };
         log::clearRecent();
     }
-    void TearDown() override {
-        Zintar_CenterBlockController::mergeHandler = nullptr;
-        setGameResources(nullptr);
-    }
+    void TearDown() override { Zintar_CenterBlockController::mergeHandler = nullptr; }
 
     Zintar_CenterBlockController& block(const std::string& num, int index, Vec3 position,
                                         const char* path = kCenterBlock) {
@@ -399,7 +396,7 @@ TEST_P(Shot, PushesTheBlockAndOpensItsWindows) {
     b.object().getComponent<Zintar_ShootBlockController>()->Shoot(point, 2);
     EXPECT_TRUE(b.canCoin);
     EXPECT_TRUE(b.CanMerge());
-    EXPECT_EQ(b.object().layer(), *Layers::byName("Min"));
+    EXPECT_EQ(b.object().layer(), *world_.layers().byName("Min"));
     frame();
     const Vec3 velocity = b.mRigidbody->velocity();
     EXPECT_GT(velocity.magnitude(), 10.0f);

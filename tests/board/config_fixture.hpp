@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "board/Zintar_GameManagerModel.hpp"
-#include "board/game_resources.hpp"
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/world.hpp"
+#include "platform/storage/memory_store.hpp"
 #include "support/temp_dir.hpp"
 
 namespace board_test {
@@ -35,8 +35,10 @@ inline nlohmann::json configJson(int rungs, int colors) {
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override { zintar::setGameResources(&resources_); }
-    void TearDown() override { zintar::setGameResources(nullptr); }
+    void SetUp() override {
+        world_.setService<platform::Resources>(&resources_);
+        world_.setService<platform::KeyValueStore>(&store_);
+    }
 
     // Writes `text` as the configuration file and creates a model that reads it.
     zintar::Zintar_GameManagerModel& load(const std::string& text) {
@@ -56,6 +58,7 @@ protected:
 
     testing_support::TempDir dir_;
     platform::Resources resources_{{dir_.path()}};
+    platform::MemoryStore store_;
     platform::World world_;
 };
 

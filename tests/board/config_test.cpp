@@ -75,7 +75,7 @@ TEST_F(ConfigTest, AWellFormedFileFillsEveryListAndSkipsUnknownKeys) {
 
 TEST_F(ConfigTest, ShippedConfigurationIsValid) {
     Resources shipped({ZINTAR_ASSETS_DIR});
-    setGameResources(&shipped);
+    world_.setService<Resources>(&shipped);
     auto& model = world_.createObject("GameManager").addComponent<Zintar_GameManagerModel>();
     ASSERT_TRUE(model.IsValid()) << model.ErrorText();
 

@@ -12,11 +12,13 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
+#include "board/board_assembly.hpp"
 #include "board/board_components.hpp"
 #include "config_fixture.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_system.hpp"
 #include "platform/app/application.hpp"
+#include "platform/host/scripted_host.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/render/world_text.hpp"
@@ -84,15 +86,6 @@ json flowScene() {
 // `rungs` texts "r0" … in an asset folder of its own.
 class GameManagerFlowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ComponentRegistry& registry = ComponentRegistry::global();
-        addAnimComponents(registry);
-        registerUiComponents(registry);
-        registerPhysicsComponents(registry);
-        registerRenderComponents(registry);
-        registerBoardComponents(registry);
-    }
-
     void start(int rungs = 40, const std::string& savedBoard = "") {
         assets_.write("Zintar/Data/gameConfig.json", board_test::configJson(rungs, 10).dump());
         assets_.write("Scenes/Flow.json", flowScene().dump());
@@ -107,9 +100,10 @@ protected:
         options.assetRoots = std::move(roots);
         auto store = std::make_unique<MemoryStore>();
         if (!savedBoard.empty()) store->setString("Zintar_GameData", savedBoard);
-        app_ = std::make_unique<Application>(options, std::move(store));
-        app_->addSystem(std::make_unique<PhysicsWorld>(app_->world()));
-        app_->addSystem(std::make_unique<AnimationSystem>(app_->world(), &app_->resources()));
+        EngineParts parts = gameParts();
+        parts.store = std::move(store);
+        parts.host = std::make_unique<ScriptedHost>();
+        app_ = assembleApplication(options, std::move(parts));
         log::clearRecent();
         ASSERT_TRUE(app_->start());
         frames(1);

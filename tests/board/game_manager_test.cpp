@@ -121,8 +121,8 @@ class ChangeLayerTest : public GameManagerTest {
 protected:
     void SetUp() override {
         GameManagerTest::SetUp();
-        Layers::define(8, "Min");
-        Layers::define(9, "EnvPoint");
+        world_.layers().define(8, "Min");
+        world_.layers().define(9, "EnvPoint");
         root_ = &world_.createObject("Block");
         child_ = &world_.createObject("Body", root_);
         grandChild_ = &world_.createObject("Decal", child_);
@@ -130,10 +130,7 @@ protected:
         other_ = &world_.createObject("Other");
         child_->setLayer(9);
     }
-    void TearDown() override {
-        Layers::resetToDefaults();
-        GameManagerTest::TearDown();
-    }
+    void TearDown() override { GameManagerTest::TearDown(); }
     std::vector<int> layers() const { return {root_->layer(), child_->layer(), grandChild_->layer(), other_->layer()}; }
 
     SceneObject* root_ = nullptr;

@@ -30,8 +30,8 @@ namespace {
 class PlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Layers::define(8, "Min");
-        Layers::define(9, "EnvPoint");
+        world_.layers().define(8, "Min");
+        world_.layers().define(9, "EnvPoint");
         registerRenderComponents(registry_);
         registerUiComponents(registry_);
         registerPhysicsComponents(registry_);
@@ -41,10 +41,7 @@ protected:
         ASSERT_NE(scene_, nullptr) << "the play scene does not parse";
         log::clearRecent();
     }
-    void TearDown() override {
-        world_.clearAll();
-        Layers::resetToDefaults();
-    }
+    void TearDown() override { world_.clearAll(); }
 
     // The description of the object at `path` ("Env/ShootPoint") below the scene's roots, or nullptr.
     const json* node(const std::string& path) const { return nodeBelow(*scene_, path); }

@@ -1,9 +1,10 @@
-// A headless application on a temporary asset folder with an in-memory store, for tests.
+// The whole engine, headless, on a temporary asset folder with an in-memory store and a scripted host, for tests.
 #pragma once
 
 #include <memory>
 
-#include "platform/app/application.hpp"
+#include "platform/app/engine_assembly.hpp"
+#include "platform/host/scripted_host.hpp"
 #include "platform/storage/memory_store.hpp"
 #include "support/temp_dir.hpp"
 
@@ -13,15 +14,19 @@ struct HeadlessApp {
     TempDir assets;
     std::unique_ptr<platform::Application> app;
 
-    // `scene` is the JSON of "Scenes/Test"; the app is started on it.
-    explicit HeadlessApp(const std::string& scene = R"({"name": "Test", "children": []})") {
+    // `scene` is the JSON of "Scenes/Test"; the app is assembled as the program assembles it (with `parts`; a scripted
+    // host and a store in memory unless they give others) and started on it.
+    explicit HeadlessApp(const std::string& scene = R"({"name": "Test", "children": []})",
+                         platform::EngineParts parts = {}) {
         assets.write("Scenes/Test.json", scene);
         platform::AppOptions options;
         options.headless = true;
         options.seed = 1;
         options.scene = "Test";
         options.assetRoots = {assets.path()};
-        app = std::make_unique<platform::Application>(options, std::make_unique<platform::MemoryStore>());
+        if (!parts.store) parts.store = std::make_unique<platform::MemoryStore>();
+        if (!parts.host) parts.host = std::make_unique<platform::ScriptedHost>();
+        app = platform::assembleApplication(options, std::move(parts));
         started = app->start();
     }
     void frames(int n) {

@@ -1,27 +1,16 @@
-// The zintar program: parses the command line, sets up the engine and runs the game or a driver script.
+// The zintar program: parses the command line, assembles the engine with the game and runs it or a driver script.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <fstream>
 #include <iostream>
 
-#include "board/board_components.hpp"
-#include "platform/anim/anim_components.hpp"
-#include "platform/anim/animation_system.hpp"
-#include "platform/app/application.hpp"
+#include "board/board_assembly.hpp"
 #include "platform/app/driver/script_driver.hpp"
-#include "platform/audio/audio_source.hpp"
-#include "platform/audio/audio_system.hpp"
+#include "platform/app/engine_assembly.hpp"
+#include "platform/app/windowed_runner.hpp"
 #include "platform/core/log.hpp"
-#include "platform/host/host_commands.hpp"
-#include "platform/physics/physics_world.hpp"
-#include "platform/render/render_commands.hpp"
-#include "platform/render/render_components.hpp"
 #include "platform/storage/default_store_path.hpp"
-#include "platform/ui/ui_commands.hpp"
-#include "platform/ui/ui_components.hpp"
-#include "platform/ui/ui_system.hpp"
-#include "windowed_runner.hpp"
 
 namespace {
 
@@ -30,10 +19,12 @@ void onSignal(int) {
     stopSignal = 1;
 }
 
-// Stops the headless loop at the end of the frame when the user presses Ctrl-C.
+// Stops the loop at the end of the frame when the user presses Ctrl-C.
 class SignalWatch final : public platform::EngineSystem {
 public:
     explicit SignalWatch(platform::Application& app) : app_(app) {}
+    int order() const override { return platform::system_order::kExtra; }
+    const char* systemName() const override { return "SignalWatch"; }
     void onInput(float) override {
         if (stopSignal) app_.requestQuit(0);
     }
@@ -42,12 +33,8 @@ private:
     platform::Application& app_;
 };
 
-int runScript(platform::Application& app, platform::HostBridge& host, const std::string& script) {
+int runScript(platform::Application& app, const std::string& script) {
     platform::ScriptDriver driver(app);
-    platform::addBuiltinCommands(driver);
-    platform::addHostCommands(driver, host);
-    platform::addUiCommands(driver);
-    platform::addRenderCommands(driver);
     if (script == "-") return driver.run(std::cin, std::cout);
     std::ifstream in(script);
     if (!in) {
@@ -70,18 +57,21 @@ int main(int argc, char** argv) {
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Folder of the store and the log file");
     cli.add_flag("--fresh", options.fresh, "Start with an empty store kept in memory (nothing is saved)");
     cli.add_option("--lang", options.language, "Language of the texts")->check(CLI::IsMember({"zh", "en"}));
-    cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
+    cli.add_option("--scene", options.scene, "Scene to start in (default: the project's first scene)");
     double seconds = 0;
     auto* secondsOption =
         cli.add_option("--seconds", seconds, "Run this many seconds, then exit 0")->check(CLI::NonNegativeNumber);
     std::string script;
     auto* scriptOption = cli.add_option("--script", script, "Driver script, one command a line ('-': standard input)");
+    double clock = 0;
+    auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)");
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOption) options.seed = seed;
     if (*dataDirOption) options.dataDir = dataDir;
     if (*secondsOption) options.seconds = seconds;
     if (*scriptOption) options.script = script;
+    if (*clockOption) options.clock = clock;
 
     std::filesystem::path logDir = options.dataDir.value_or(platform::defaultDataDir());
     platform::log::configure(
@@ -90,28 +80,12 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    platform::registerAudioComponents(platform::ComponentRegistry::global());
-    platform::addAnimComponents(platform::ComponentRegistry::global());
-    platform::registerUiComponents(platform::ComponentRegistry::global());
-    platform::registerPhysicsComponents(platform::ComponentRegistry::global());
-    platform::registerRenderComponents(platform::ComponentRegistry::global());
-    zintar::registerBoardComponents(platform::ComponentRegistry::global());
-
-    platform::Application app(options);
-    app.addSystem(std::make_unique<SignalWatch>(app));
-    platform::HostBridge& host = platform::installHostBridge(app);
-    app.addSystem(std::make_unique<platform::UiSystem>(app.world()));
-    app.addSystem(std::make_unique<platform::PhysicsWorld>(app.world()));
-    bool windowed = zintar::installRenderer(app, !options.headless);
-    app.addSystem(std::make_unique<platform::AnimationSystem>(app.world(), &app.resources()));
-    app.addSystem(std::make_unique<platform::AudioSystem>(app.world(), &app.resources(),
-                                                          options.headless ? platform::AudioOutput::Silent
-                                                                           : platform::AudioOutput::Device));
-    if (!app.start()) {
-        platform::log::error("the game cannot start: scene '{}' did not load", options.scene);
+    auto app = platform::assembleApplication(options, zintar::gameParts());
+    app->addSystem(std::make_unique<SignalWatch>(*app));
+    if (!app->start()) {
+        platform::log::error("the game cannot start: its first scene did not load");
         return 1;
     }
-    if (options.script) return runScript(app, host, *options.script);
-    if (windowed) return zintar::runWindowed(app, options.seconds);
-    return app.runHeadless(options.seconds);
+    if (options.script) return runScript(*app, *options.script);
+    return platform::runWindowed(*app, options.seconds);
 }

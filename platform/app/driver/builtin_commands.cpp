@@ -1,39 +1,68 @@
 #include <cmath>
 
-#include "platform/app/application.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/app/driver/tree_json.hpp"
 #include "platform/core/log.hpp"
+#include "platform/device/device.hpp"
+#include "platform/scene/world.hpp"
+#include "platform/storage/key_value_store.hpp"
 
 namespace platform {
 namespace {
 
 using nlohmann::json;
 
-json frameAnswer(Application& app) {
-    return {{"frame", app.clock().frameCount()}, {"time", app.clock().time()}};
+void runFrames(DriverCall& call, long long count) {
+    DriverContext& context = call.context();
+    for (long long i = 0; i < count && !context.quitRequested(); ++i) context.runFrame();
 }
 
 json framesCommand(DriverCall& call) {
     int count = call.intWord(1, "frame count");
     if (count < 0) throw DriverError("frame count must not be negative");
-    Application& app = call.app();
-    for (int i = 0; i < count && !app.quitRequested(); ++i) app.frame(app.options().frameTime);
-    return frameAnswer(app);
+    runFrames(call, count);
+    return call.frameAnswer();
 }
 
 json waitCommand(DriverCall& call) {
     double seconds = call.numberWord(1, "seconds");
     if (seconds < 0) throw DriverError("seconds must not be negative");
-    Application& app = call.app();
     // Whole frames of the fixed frame time, rounding up.
-    auto count = static_cast<long long>(std::ceil(seconds / app.options().frameTime - 1e-6));
-    for (long long i = 0; i < count && !app.quitRequested(); ++i) app.frame(app.options().frameTime);
-    return frameAnswer(app);
+    runFrames(call, static_cast<long long>(std::ceil(seconds / call.context().frameTime() - 1e-6)));
+    return call.frameAnswer();
+}
+
+SceneObject& objectAt(DriverCall& call) {
+    std::string path = call.restFrom(1, "object path");
+    SceneObject* object = call.world().find(path);
+    if (!object) throw DriverError("no object at '" + path + "'");
+    return *object;
+}
+
+// show PATH, hide PATH: the object's own active flag.
+json activeCommand(DriverCall& call, bool active) {
+    objectAt(call).setActive(active);
+    return json::object();
+}
+
+json destroyCommand(DriverCall& call) {
+    SceneObject& object = objectAt(call);
+    if (object.isDestroying()) throw DriverError("'" + object.path() + "' is already being destroyed");
+    object.destroy();
+    return json::object();
+}
+
+// clock set UNIX_SECONDS: pins the device's wall clock.
+json clockCommand(DriverCall& call) {
+    const std::string& action = call.word(1, "clock action (set)");
+    if (action != "set") throw DriverError("clock action must be set, not '" + action + "'");
+    double seconds = call.numberWord(2, "Unix seconds");
+    call.world().require<Device>().pinWallClock(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
+    return json::object();
 }
 
 json treeCommand(DriverCall& call) {
-    World& world = call.app().world();
+    World& world = call.world();
     if (call.has(1)) {
         std::string path = call.restFrom(1, "path");
         SceneObject* object = world.find(path);
@@ -64,7 +93,7 @@ json storedValue(KeyValueStore& store, const std::string& key, StoredType type) 
 }
 
 json storeCommand(DriverCall& call) {
-    KeyValueStore& store = call.app().store();
+    KeyValueStore& store = call.world().require<KeyValueStore>();
     const std::string& action = call.word(1, "store action (get, set or del)");
     if (action == "get") {
         const std::string& key = call.word(2, "key");
@@ -99,12 +128,16 @@ json logCommand(DriverCall& call) {
 }
 
 json quitCommand(DriverCall& call) {
-    return frameAnswer(call.app());
+    return call.frameAnswer();
 }
 
 } // namespace
 
-void addBuiltinCommands(ScriptDriver& driver) {
+void addBuiltinCommands(DriverCommands& driver) {
+    driver.add("show", [](DriverCall& call) { return activeCommand(call, true); });
+    driver.add("hide", [](DriverCall& call) { return activeCommand(call, false); });
+    driver.add("destroy", destroyCommand);
+    driver.add("clock", clockCommand);
     driver.add("frames", framesCommand);
     driver.add("wait", waitCommand);
     driver.add("tree", treeCommand);

@@ -1,6 +1,6 @@
 #include "platform/app/driver/tree_json.hpp"
 
-#include "platform/scene/layers.hpp"
+#include "platform/scene/world.hpp"
 
 namespace platform {
 namespace {
@@ -17,7 +17,7 @@ nlohmann::json describeTree(const SceneObject& object) {
     node["path"] = object.path();
     node["active"] = object.activeSelf();
     node["visible"] = object.activeInHierarchy();
-    std::string_view layerName = Layers::name(object.layer());
+    std::string_view layerName = object.world().layers().name(object.layer());
     node["layer"] = layerName.empty() ? nlohmann::json(object.layer()) : nlohmann::json(std::string(layerName));
     node["tag"] = object.tag();
     node["pos"] = triple(object.transform().position());

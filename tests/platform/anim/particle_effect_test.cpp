@@ -131,9 +131,9 @@ TEST_F(ParticleTest, SameEngineSeedGivesTheSameParticles) {
         for (const Particle& p : e.particles()) out.insert(out.end(), {p.position.x, p.velocity.z, p.color.g});
         return out;
     };
-    engineRandom().seed(7);
+    a.world().random().seed(7);
     a.play();
-    engineRandom().seed(7);
+    b.world().random().seed(7);
     b.play();
     const auto first = positions(b);
     EXPECT_EQ(positions(a), first);

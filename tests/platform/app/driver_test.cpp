@@ -4,6 +4,7 @@
 
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/core/log.hpp"
+#include "platform/storage/memory_store.hpp"
 #include "support/headless_app.hpp"
 
 using namespace platform;
@@ -25,8 +26,6 @@ struct DriverTest : ::testing::Test {
             "children": [{"name": "ScorePanel", "active": false}]}]}
     ]})"};
     ScriptDriver driver{*h.app};
-
-    DriverTest() { addBuiltinCommands(driver); }
 
     // Runs a script and returns its answers, one JSON object per answered line.
     std::vector<json> run(const std::string& script, int* exitCode = nullptr) {
@@ -89,9 +88,55 @@ TEST_F(DriverTest, StoreCommandsKeepOneValuePerType) {
     EXPECT_TRUE(answers[6]["value"].is_null());
 }
 
+TEST_F(DriverTest, ShowHideAndDestroyWorkOnTheObjectsOwnFlag) {
+    World& world = h.app->world();
+    auto answers = run("show Canvas/BG/ScorePanel\nhide Canvas/BG\ntree Canvas/BG\n");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], json::parse(R"({"ok": true})"));
+    EXPECT_TRUE(world.find("Canvas/BG/ScorePanel")->activeSelf());
+    EXPECT_FALSE(world.find("Canvas/BG/ScorePanel")->activeInHierarchy()) << "its parent is hidden now";
+    EXPECT_EQ(answers[2]["tree"]["active"], false);
+    EXPECT_EQ(answers[2]["tree"]["children"][0]["active"], true);
+
+    answers = run("destroy Canvas/BG\ndestroy Canvas/BG\nframes 1\ntree Canvas/BG\n");
+    EXPECT_EQ(answers[0]["ok"], true);
+    EXPECT_EQ(answers[1]["ok"], false) << "already on its way out";
+    EXPECT_EQ(answers[3]["ok"], false) << "gone at the end of the frame";
+    EXPECT_EQ(world.find("Canvas/BG"), nullptr);
+}
+
+TEST_F(DriverTest, ClockSetPinsTheWallClock) {
+    auto answers = run("clock set 1700000000.25\n");
+    EXPECT_EQ(answers[0]["ok"], true);
+    EXPECT_EQ(h.app->device().wallClockMilliseconds(), 1'700'000'000'250);
+    EXPECT_EQ(h.app->device().wallClockSeconds(), 1'700'000'000);
+}
+
+TEST(DriverClockOption, TheStartOptionPinsTheClock) {
+    AppOptions options;
+    options.headless = true;
+    options.clock = 86'400.5;
+    Application app(options, std::make_unique<MemoryStore>());
+    EXPECT_EQ(app.device().wallClockMilliseconds(), 86'400'500);
+}
+
 TEST_F(DriverTest, ErrorsAnswerNotOkAndEndWithExitCodeTwo) {
-    const char* bad[] = {"dance",        "frames",           "frames -1",           "frames x",         "wait soon",
-                         "tree No/Such", "store get K bool", "store set K int 1.5", "store frobnicate", "log many"};
+    const char* bad[] = {"dance",
+                         "frames",
+                         "frames -1",
+                         "frames x",
+                         "wait soon",
+                         "tree No/Such",
+                         "store get K bool",
+                         "store set K int 1.5",
+                         "store frobnicate",
+                         "log many",
+                         "show",
+                         "hide No/Such",
+                         "destroy",
+                         "clock set",
+                         "clock set x",
+                         "clock get"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         int code = 0;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/log.hpp"
 #include "platform/routine/routine.hpp"
-#include "platform/scene/layers.hpp"
+#include "platform/ui/input.hpp"
 #include "support/headless_app.hpp"
 
 using namespace platform;
@@ -14,6 +15,8 @@ using Journal = std::vector<std::string>;
 struct PhaseProbe : EngineSystem {
     Journal* journal;
     explicit PhaseProbe(Journal& j) : journal(&j) {}
+    int order() const override { return system_order::kExtra; }
+    const char* systemName() const override { return "PhaseProbe"; }
     void onInput(float) override { journal->push_back("input"); }
     void onPhysicsStep(float) override { journal->push_back("simulate"); }
     void onAnimate(float) override { journal->push_back("animate"); }
@@ -111,13 +114,85 @@ TEST(FrameLoop, StoreWritesAreCommittedAtTheEndOfEachFrame) {
     EXPECT_EQ(commits, 3) << "and once more at exit";
 }
 
-TEST(FrameLoop, ProjectSettingsNameLayers) {
+TEST(FrameLoop, ProjectSettingsNameLayersAndTheFirstScene) {
+    testing_support::TempDir assets;
+    assets.write("Settings/project.json",
+                 R"({"layers": {"8": "Min", "9": "EnvPoint", "x": "Bad"}, "firstScene": "Menu", "title": 3})");
+    assets.write("Scenes/Menu.json", R"({"name": "Menu", "children": [{"name": "Title"}]})");
+    AppOptions options;
+    options.assetRoots = {assets.path()};
+    Application app(options, std::make_unique<MemoryStore>());
+    EXPECT_EQ(app.world().layers().byName("Min"), 8);
+    EXPECT_EQ(app.world().layers().byName("EnvPoint"), 9);
+    EXPECT_EQ(app.project().title, "Game") << "a malformed entry keeps its default";
+    ASSERT_TRUE(app.start());
+    EXPECT_EQ(app.templates().currentScene(), "Menu");
+    EXPECT_NE(app.world().find("Title"), nullptr);
+
+    Application other(options, std::make_unique<MemoryStore>());
+    other.world().layers().define(8, "Changed");
+    EXPECT_EQ(app.world().layers().byName("Min"), 8) << "each application has its own layer table";
+}
+
+// Stands in for the window: puts the pointer down while it polls its events in the input phase.
+struct FakeWindowEvents : EngineSystem {
+    World& world;
+    bool pressNow = false;
+    explicit FakeWindowEvents(World& w) : world(w) {}
+    int order() const override { return system_order::kWindowEvents; }
+    const char* systemName() const override { return "FakeWindowEvents"; }
+    void onInput(float) override {
+        if (pressNow) world.require<Input>().injectPointerDown({10, 10});
+        pressNow = false;
+    }
+};
+
+struct PressWatcher : Component {
+    std::vector<std::int64_t> pressedInFrames;
+    void onFrame() override {
+        if (world().require<Input>().pointerPressedThisFrame()) pressedInFrames.push_back(world().clock().frameCount());
+    }
+};
+
+TEST(FrameLoop, APressPolledFromTheWindowIsSeenInTheSameFrame) {
     HeadlessApp h;
-    h.assets.write("Settings/project.json", R"({"layers": {"8": "Min", "9": "EnvPoint", "x": "Bad"}})");
-    ASSERT_TRUE(h.app->start());
-    EXPECT_EQ(Layers::byName("Min"), 8);
-    EXPECT_EQ(Layers::byName("EnvPoint"), 9);
-    Layers::resetToDefaults();
+    // Added after the UI system, it still runs before it: its place in the phase says so.
+    auto& window = static_cast<FakeWindowEvents&>(h.app->addSystem(std::make_unique<FakeWindowEvents>(h.app->world())));
+    auto& watcher = h.app->world().createObject("watcher").addComponent<PressWatcher>();
+    h.frames(2);
+    window.pressNow = true;
+    h.frames(1);
+    const std::int64_t pressFrame = h.app->clock().frameCount();
+    h.frames(2);
+    EXPECT_EQ(watcher.pressedInFrames, std::vector<std::int64_t>{pressFrame});
+}
+
+struct ThrowingSystem : EngineSystem {
+    int calls = 0;
+    int order() const override { return system_order::kPhysics - 1; }
+    const char* systemName() const override { return "ThrowingSystem"; }
+    void onInput(float) override {
+        ++calls;
+        throw std::runtime_error("input device lost");
+    }
+    void onRender() override { throw 42; }
+};
+
+TEST(FrameLoop, AThrowingSystemIsLoggedAndTheFrameGoesOn) {
+    HeadlessApp h;
+    Journal journal;
+    auto& thrower = static_cast<ThrowingSystem&>(h.app->addSystem(std::make_unique<ThrowingSystem>()));
+    h.app->addSystem(std::make_unique<PhaseProbe>(journal));
+    log::clearRecent();
+    h.frames(2);
+    EXPECT_EQ(thrower.calls, 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "input"), 2) << "later systems still run";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "render"), 2);
+    bool logged = false;
+    for (const auto& line : log::recent(20)) {
+        logged = logged || line.text.find("onInput of ThrowingSystem failed: input device lost") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
 }
 
 } // namespace

@@ -50,10 +50,7 @@ TEST(GameClock, ScaledAndUnscaledTimeRunApart) {
     EXPECT_EQ(clock.frameCount(), 2);
 }
 
-TEST(WallClock, CanBePinnedForTests) {
-    WallClock::pin(1'700'000'000'123);
-    EXPECT_EQ(WallClock::nowSeconds(), 1'700'000'000);
-    WallClock::pin(std::nullopt);
+TEST(WallClock, ReadsTheSystemClock) {
     EXPECT_GT(WallClock::nowSeconds(), 1'700'000'000);
 }
 

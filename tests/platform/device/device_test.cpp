@@ -135,11 +135,18 @@ TEST(DeviceTest, HapticsAreCountedAndEmptyVibrationsIgnored) {
 }
 
 TEST(DeviceTest, WallClockFollowsPinnedClock) {
-    WallClock::pin(1'700'000'123'456);
     Device device;
+    device.pinWallClock(1'700'000'123'456);
     EXPECT_EQ(device.wallClockMilliseconds(), 1'700'000'123'456);
     EXPECT_EQ(device.wallClockSeconds(), 1'700'000'123);
-    WallClock::pin(std::nullopt);
+    device.pinWallClock(-1'500);
+    EXPECT_EQ(device.wallClockSeconds(), -2);
+    device.pinWallClock(std::nullopt);
+    EXPECT_GT(device.wallClockSeconds(), 1'700'000'000);
+    // Pinning one device leaves another on the system clock.
+    Device other;
+    device.pinWallClock(0);
+    EXPECT_GT(other.wallClockSeconds(), 1'700'000'000);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/host/desktop_host.hpp"
 #include "platform/host/desktop_host_overlay.hpp"
-#include "platform/host/host_commands.hpp"
 #include "platform/host/scripted_host.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
@@ -16,7 +15,6 @@
 #include "platform/ui/input.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
-#include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_app.hpp"
 
@@ -34,16 +32,18 @@ enum class Order { BridgeFirst, UiFirst };
 
 // The desktop host and its overlay over a game canvas with a Play button in the middle of the screen.
 struct OverlayWorld {
+    Device device;
     World world;
     HostBridge bridge{world, std::make_unique<DesktopHost>()};
     UiSystem ui{world};
     DesktopHost& host = static_cast<DesktopHost&>(bridge.host());
     DesktopHostOverlay* overlay = installDesktopHostOverlay(world);
-    Inbox& inbox = world.createObject(kReceiverObjectName).addComponent<Inbox>();
+    Inbox& inbox = world.createObject(kDefaultReceiverObjectName).addComponent<Inbox>();
     Order order = Order::BridgeFirst;
     int playClicks = 0;
 
     OverlayWorld() {
+        world.setService<Device>(&device);
         SceneObject& game = world.createObject("Game");
         game.addComponent<Canvas>();
         SceneObject& play = world.createObject("Play", &game);
@@ -80,8 +80,8 @@ struct OverlayWorld {
         for (int i = 0; i < count; ++i) frame();
     }
     void tap(Vec2 p) {
-        Input::injectPointerDown(p);
-        Input::injectPointerUp(p);
+        ui.input().injectPointerDown(p);
+        ui.input().injectPointerUp(p);
         frame();
     }
     std::string clickedPath() {
@@ -207,7 +207,7 @@ TEST_F(DesktopHostOverlayTest, VideoDrawsAboveAnInterstitialShownWithIt) {
 }
 
 TEST_F(DesktopHostOverlayTest, BannerIsABottomStripShownBetweenItsCodes) {
-    ui.setScreenSize(1080, 1920);
+    device.setScreenSize(1080, 1920);
     host.callVoid("callAndroid", {kActionBannerShow});
     EXPECT_TRUE(shown("Banner"));
     frame();
@@ -279,22 +279,21 @@ TEST(DesktopHostOverlayCountdown, ShowsWholeSecondsRoundedUp) {
 }
 
 // Through the application: the bridge the game installs, the UI system and the driver's click command.
-struct OverlayInTheApp : ::testing::Test {
-    testing_support::HeadlessApp h;
-    HostBridge& bridge = installHostBridge(*h.app);
-    ScriptDriver driver{*h.app};
-    Inbox& inbox = h.app->world().createObject(kReceiverObjectName).addComponent<Inbox>();
+EngineParts withDesktopHost() {
+    EngineParts parts;
+    parts.host = std::make_unique<DesktopHost>();
+    return parts;
+}
 
-    OverlayInTheApp() {
-        h.app->addSystem(std::make_unique<UiSystem>(h.app->world()));
-        addBuiltinCommands(driver);
-        addUiCommands(driver);
-    }
+struct OverlayInTheApp : ::testing::Test {
+    testing_support::HeadlessApp h{R"({"name": "Test", "children": []})", withDesktopHost()};
+    HostBridge& bridge = *h.app->system<HostBridge>();
+    ScriptDriver driver{*h.app};
+    Inbox& inbox = h.app->world().createObject(kDefaultReceiverObjectName).addComponent<Inbox>();
 };
 
 TEST_F(OverlayInTheApp, TheDriverClosesTheAdvertByClickingItsButton) {
     ASSERT_TRUE(h.started);
-    installHostBridge(*h.app);
     SceneObject* root = h.app->world().find(kDesktopHostOverlayName);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->persistent());

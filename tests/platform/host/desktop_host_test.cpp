@@ -296,7 +296,7 @@ TEST_F(SettingsFileTest, MalformedOrMissingFilesGiveDefaultsAndAnError) {
 }
 
 TEST_F(SettingsFileTest, DefaultHostOnThisSystemIsTheDesktopOne) {
-    auto host = makeDefaultHost(resources);
+    auto host = makeDefaultHost(resources, kDefaultReceiverObjectName);
     auto* desktop = dynamic_cast<DesktopHost*>(host.get());
     ASSERT_NE(desktop, nullptr);
     EXPECT_EQ(desktop->callString("getStringValue", {"channel"s}).value, "desktop");

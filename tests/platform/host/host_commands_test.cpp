@@ -5,7 +5,6 @@
 #include "host_test_world.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/host/desktop_host.hpp"
-#include "platform/host/host_commands.hpp"
 #include "platform/host/scripted_host.hpp"
 #include "support/headless_app.hpp"
 
@@ -16,24 +15,36 @@ using testing_support::HeadlessApp;
 
 namespace {
 
-struct HostCommandsTest : ::testing::Test {
-    HeadlessApp h;
-    HostBridge& bridge = installHostBridge(*h.app);
-    ScriptDriver driver{*h.app};
-    Inbox& inbox = h.app->world().createObject(kReceiverObjectName).addComponent<Inbox>();
+EngineParts withDesktopHost() {
+    EngineParts parts;
+    parts.host = std::make_unique<DesktopHost>();
+    return parts;
+}
 
-    HostCommandsTest() {
-        addBuiltinCommands(driver);
-        addHostCommands(driver, bridge);
-    }
+struct HostCommandsTest : ::testing::Test {
+    HeadlessApp h{R"({"name": "Test", "children": []})", withDesktopHost()};
+    HostBridge& bridge = *h.app->system<HostBridge>();
+    ScriptDriver driver{*h.app};
+    Inbox& inbox = h.app->world().createObject(kDefaultReceiverObjectName).addComponent<Inbox>();
+
     DesktopHost& desktop() { return dynamic_cast<DesktopHost&>(bridge.host()); }
 };
 
-TEST_F(HostCommandsTest, InstallsOneBridgeWithTheDesktopHost) {
-    EXPECT_TRUE(h.started);
-    EXPECT_EQ(&installHostBridge(*h.app), &bridge);
-    EXPECT_EQ(HostBridge::of(h.app->world()), &bridge);
-    EXPECT_NE(dynamic_cast<DesktopHost*>(&bridge.host()), nullptr);
+TEST(HostAssembly, TheEngineHasOneBridgeWithTheDesktopHostByDefault) {
+    testing_support::TempDir assets;
+    assets.write("Settings/project.json", R"({"hostReceiver": "Receiver"})");
+    AppOptions options;
+    options.headless = true;
+    options.assetRoots = {assets.path()};
+    EngineParts parts;
+    parts.store = std::make_unique<MemoryStore>();
+    auto app = assembleApplication(options, std::move(parts));
+    HostBridge* bridge = HostBridge::of(app->world());
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(app->system<HostBridge>(), bridge);
+    auto* desktop = dynamic_cast<DesktopHost*>(&bridge->host());
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(desktop->settings().receiverObject, "Receiver") << "the project names the receiver";
 }
 
 TEST_F(HostCommandsTest, CallsListsTheJournalSinceTheStart) {
@@ -48,7 +59,7 @@ TEST_F(HostCommandsTest, CallsListsTheJournalSinceTheStart) {
 }
 
 TEST_F(HostCommandsTest, SendDeliversTheRestOfTheLineAtTheNextFrame) {
-    json answer = driver.execute(R"(host send androidReceiverObj {"code":2200, "flag":1})");
+    json answer = driver.execute(R"(host send HostReceiver {"code":2200, "flag":1})");
     EXPECT_EQ(answer["ok"], true);
     EXPECT_TRUE(inbox.received.empty());
     driver.execute("frames 1");

@@ -44,7 +44,7 @@ struct HostWorld {
         platform::log::clearRecent();
     }
 
-    Inbox& receiverObject(const std::string& name = platform::kReceiverObjectName) {
+    Inbox& receiverObject(const std::string& name = platform::kDefaultReceiverObjectName) {
         return world.createObject(name).addComponent<Inbox>();
     }
     // One frame in the order of the frame loop, as far as the host is concerned.

@@ -68,8 +68,8 @@ TEST_F(ScriptedHostTest, UndelayedRepliesStillWaitForTheNextFrame) {
 }
 
 TEST_F(ScriptedHostTest, SendsMalformedAndUnsolicitedTextsOnDemand) {
-    host.sendLater(kReceiverObjectName, "{not json", 2);
-    host.sendLater(kReceiverObjectName, R"({"code":2200,"flag":1,"action_id":99})");
+    host.sendLater(kDefaultReceiverObjectName, "{not json", 2);
+    host.sendLater(kDefaultReceiverObjectName, R"({"code":2200,"flag":1,"action_id":99})");
     host.sendLater("nobody", "lost");
     h.frame();
     ASSERT_EQ(inbox.received.size(), 1u);

@@ -107,7 +107,7 @@ TEST_F(CameraTest, SettingsFromASceneFile) {
     ASSERT_NE(c, nullptr);
     EXPECT_FLOAT_EQ(c->fieldOfView(), 40);
     EXPECT_EQ(c->clearMode(), CameraClear::Depth);
-    const int ui = Layers::byName("UI").value();
+    const int ui = tree->world().layers().byName("UI").value();
     EXPECT_TRUE(c->seesLayer(ui));
     EXPECT_FALSE(c->seesLayer(0));
     EXPECT_FLOAT_EQ(c->viewportSize().x, 0.5f);

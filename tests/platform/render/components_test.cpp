@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/device/device.hpp"
+
 #include "platform/core/log.hpp"
 #include "platform/render/bitmap.hpp"
 #include "platform/render/camera.hpp"
@@ -82,7 +84,10 @@ TEST_F(RenderComponentsTest, MaterialsBelongToEachObject) {
 }
 
 TEST_F(RenderComponentsTest, HeadlessRendererGivesCamerasTheScreenAndRefusesScreenshots) {
-    NullRenderer renderer(world, resources, {720, 1280});
+    Device device;
+    device.setScreenSize(720, 1280);
+    world.setService<Device>(&device);
+    NullRenderer renderer(world, resources);
     EXPECT_EQ(Renderer::of(world), &renderer);
     EXPECT_FALSE(renderer.drawsFrames());
     auto& camera = world.createObject("Camera").addComponent<Camera>();

@@ -390,8 +390,7 @@ TEST_F(GlRenderTest, WindowEventsReachTheListenerWithYUp) {
     SDL_PushEvent(&text);
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
     EventLog log;
-    renderer->setWindowListener(&log);
-    renderer->onInput(0.016f);
+    sharedWindow()->pollEvents(&log);
     const std::vector<std::string> expected{fmt::format("down 10 {} 1", height - 1),
                                             "move 20 0 0",
                                             "up 20 0 1",

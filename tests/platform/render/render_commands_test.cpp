@@ -6,7 +6,6 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/render/render_commands.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/resources/templates.hpp"
@@ -23,10 +22,7 @@ TEST(RenderCommandsTest, HeadlessScreenshotsAreRefusedAndStatsAnswer) {
     testing_support::HeadlessApp h;
     ASSERT_TRUE(h.started);
     ScriptDriver driver(*h.app);
-    addRenderCommands(driver);
-    EXPECT_EQ(driver.execute("render stats").value("error", ""), "the application has no renderer");
-
-    h.app->addSystem(std::make_unique<NullRenderer>(h.app->world(), h.app->resources()));
+    ASSERT_NE(h.app->system<NullRenderer>(), nullptr) << "the headless engine draws with the null renderer";
     const auto shot = driver.execute("screenshot " + (h.assets.path() / "shot.png").string());
     EXPECT_EQ(shot, nlohmann::json({{"ok", false}, {"error", "no frames are drawn headless"}}));
     EXPECT_FALSE(std::filesystem::exists(h.assets.path() / "shot.png"));

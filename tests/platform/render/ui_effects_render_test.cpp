@@ -8,7 +8,6 @@
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gl_renderer.hpp"
-#include "platform/render/render_commands.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/canvas.hpp"
@@ -204,7 +203,6 @@ TEST(RenderCommandsWindowedTest, ScreenshotWritesTheNextFrame) {
     ASSERT_TRUE(h.started);
     h.app->addSystem(std::make_unique<GlRenderer>(h.app->world(), h.app->resources(), *sharedWindow()));
     ScriptDriver driver(*h.app);
-    addRenderCommands(driver);
     const auto file = h.assets.path() / "shots" / "start.png";
     const auto answer = driver.execute("screenshot " + file.string());
     EXPECT_EQ(answer.value("ok", false), true) << answer.dump();

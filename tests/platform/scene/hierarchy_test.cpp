@@ -83,7 +83,7 @@ TEST(Hierarchy, FindByNameAndPathAndSiblingOrder) {
 
 TEST(Hierarchy, UnknownLayerNameChangesNothing) {
     World world;
-    Layers::define(8, "Min");
+    world.layers().define(8, "Min");
     SceneObject& o = world.createObject("o");
     EXPECT_TRUE(o.setLayer(std::string_view("Min")));
     EXPECT_EQ(o.layer(), 8);
@@ -92,7 +92,6 @@ TEST(Hierarchy, UnknownLayerNameChangesNothing) {
     EXPECT_EQ(o.layer(), 8);
     ASSERT_EQ(log::recent(5).size(), 1u);
     EXPECT_EQ(log::recent(1)[0].level, log::Level::Warning);
-    Layers::resetToDefaults();
 }
 
 TEST(Hierarchy, HidingAParentHidesTheSubtreeButKeepsActiveSelf) {

@@ -34,7 +34,7 @@ TEST_F(UiFixture, DrawOrderIsCanvasesBySortingOrderThenHierarchy) {
 }
 
 TEST_F(UiFixture, ItemsCarryTheirFinalLook) {
-    ui.setScreenSize(1080, 1920); // scale 2
+    setScreenSize(1080, 1920); // scale 2
     SceneObject& root = canvas("Canvas");
     SceneObject& dialog = rect(root, "Dialog", kStretch);
     dialog.addComponent<CanvasGroup>().setAlpha(0.5f);
@@ -90,9 +90,9 @@ TEST_F(UiFixture, BestFitPicksTheLargestSizeThatFits) {
     text.setBestFitRange(10, 40);
     // Estimated: six Latin letters are 3 em wide, one line 1.2 em tall; 100 wide allows 33, 30 tall allows 25.
     EXPECT_EQ(text.resolvedFontSize(), 25);
-    Text::setMeasurer([](std::string_view, float size, float, float) { return Vec2{size, size}; });
+    ui.setTextMeasurer([](std::string_view, float size, float, float) { return Vec2{size, size}; });
     EXPECT_EQ(text.resolvedFontSize(), 30) << "the renderer's measure replaces the estimate";
-    Text::setMeasurer(nullptr);
+    ui.setTextMeasurer(nullptr);
     text.setText("A very long reward description that cannot fit");
     EXPECT_EQ(text.resolvedFontSize(), 10) << "never below the minimum";
 }

@@ -4,7 +4,6 @@
 #include "platform/scene/component_registry.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/input_field.hpp"
-#include "platform/ui/ui_commands.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_app.hpp"
@@ -36,20 +35,12 @@ constexpr const char* kScene = R"({"name": "Test", "children": [
         {"type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"type": "Image", "color": [0, 0, 0, 0.5]}]}]}]}]})";
 
-struct Registered {
-    Registered() { registerUiComponents(ComponentRegistry::global()); }
-};
-
 struct UiDriver : ::testing::Test {
-    Registered registered;
     testing_support::HeadlessApp h{kScene};
     ScriptDriver driver{*h.app};
     int clicks = 0;
 
     UiDriver() {
-        h.app->addSystem(std::make_unique<UiSystem>(h.app->world()));
-        addBuiltinCommands(driver);
-        addUiCommands(driver);
         if (SceneObject* buy = h.app->world().find("Canvas/Shop/Buy")) {
             buy->getComponent<Button>()->onClick.add([this] { ++clicks; });
         }
@@ -84,6 +75,24 @@ TEST_F(UiDriver, PressAndReleaseAreSeparateSteps) {
     EXPECT_EQ(released["ok"], true) << released.dump();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(driver.execute("release Canvas/Shop/Buy")["ok"], false) << "not down";
+}
+
+TEST_F(UiDriver, ATapAtAScreenPixelHoldsOneFrameThenReleases) {
+    // Buy's centre: 200 below the middle of a 540 x 960 screen, y up from the bottom.
+    const auto before = h.app->clock().frameCount();
+    json answer = driver.execute("tap 270 280");
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["hit"], "Canvas/Shop/Buy/Label");
+    EXPECT_EQ(answer["handler"], "Canvas/Shop/Buy");
+    EXPECT_EQ(answer["frame"], before + 2) << "one frame held down, one after the release";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(h.app->world().require<Input>().isPointerDown());
+
+    json empty = driver.execute("tap 5 5");
+    EXPECT_EQ(empty["ok"], true) << "a tap on the open screen still happens";
+    EXPECT_TRUE(empty["hit"].is_null());
+    EXPECT_EQ(driver.execute("tap 5")["ok"], false) << "two numbers";
+    EXPECT_EQ(driver.execute("tap x 5")["ok"], false);
 }
 
 TEST_F(UiDriver, BadTargetsFail) {

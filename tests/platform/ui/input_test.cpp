@@ -8,68 +8,68 @@ using ui_testing::UiFixture;
 namespace {
 
 TEST_F(UiFixture, TheMouseIsOneTouchWithPhases) {
-    EXPECT_EQ(Input::touchCount(), 0);
-    Input::injectPointerDown({10, 20});
-    EXPECT_FALSE(Input::isPointerDown()) << "injected input waits for the next frame";
+    EXPECT_EQ(input().touchCount(), 0);
+    input().injectPointerDown({10, 20});
+    EXPECT_FALSE(input().isPointerDown()) << "injected input waits for the next frame";
     frame();
-    ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::touch(0).phase, TouchPhase::Began);
-    EXPECT_TRUE(Input::pointerPressedThisFrame());
+    ASSERT_EQ(input().touchCount(), 1);
+    EXPECT_EQ(input().touch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(input().pointerPressedThisFrame());
 
-    Input::injectPointerMove({15, 20});
-    Input::injectPointerMove({30, 25});
+    input().injectPointerMove({15, 20});
+    input().injectPointerMove({30, 25});
     frame();
-    EXPECT_EQ(Input::touch(0).phase, TouchPhase::Moved);
-    EXPECT_EQ(Input::touch(0).deltaPosition, (Vec2{20, 5})) << "the whole frame's movement";
-    EXPECT_FALSE(Input::pointerPressedThisFrame());
+    EXPECT_EQ(input().touch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(input().touch(0).deltaPosition, (Vec2{20, 5})) << "the whole frame's movement";
+    EXPECT_FALSE(input().pointerPressedThisFrame());
 
     frame();
-    EXPECT_EQ(Input::touch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input().touch(0).phase, TouchPhase::Stationary);
 
-    Input::injectPointerUp({30, 25});
+    input().injectPointerUp({30, 25});
     frame();
-    ASSERT_EQ(Input::touchCount(), 1) << "the touch is still reported on the frame it ends";
-    EXPECT_EQ(Input::touch(0).phase, TouchPhase::Ended);
-    EXPECT_FALSE(Input::isPointerDown());
+    ASSERT_EQ(input().touchCount(), 1) << "the touch is still reported on the frame it ends";
+    EXPECT_EQ(input().touch(0).phase, TouchPhase::Ended);
+    EXPECT_FALSE(input().isPointerDown());
     frame();
-    EXPECT_EQ(Input::touchCount(), 0);
-    EXPECT_EQ(Input::pointerPosition(), (Vec2{30, 25}));
+    EXPECT_EQ(input().touchCount(), 0);
+    EXPECT_EQ(input().pointerPosition(), (Vec2{30, 25}));
 }
 
 TEST_F(UiFixture, AQuickTapWithinOneFrameIsSeenAsPressedAndReleased) {
-    Input::injectPointerDown({5, 5});
-    Input::injectPointerDown({6, 6}); // a second down without an up only moves the pointer
-    Input::injectPointerUp({6, 6});
-    Input::injectPointerUp({7, 7}); // and an up without a down only moves it
+    input().injectPointerDown({5, 5});
+    input().injectPointerDown({6, 6}); // a second down without an up only moves the pointer
+    input().injectPointerUp({6, 6});
+    input().injectPointerUp({7, 7}); // and an up without a down only moves it
     frame();
-    EXPECT_TRUE(Input::pointerPressedThisFrame());
-    EXPECT_TRUE(Input::pointerReleasedThisFrame());
-    EXPECT_EQ(Input::touch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(Input::pointerPosition(), (Vec2{7, 7}));
-    EXPECT_EQ(Input::frameEvents().size(), 4u);
-    EXPECT_EQ(Input::frameEvents()[1].type, InputEventType::PointerMove);
+    EXPECT_TRUE(input().pointerPressedThisFrame());
+    EXPECT_TRUE(input().pointerReleasedThisFrame());
+    EXPECT_EQ(input().touch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input().pointerPosition(), (Vec2{7, 7}));
+    EXPECT_EQ(input().frameEvents().size(), 4u);
+    EXPECT_EQ(input().frameEvents()[1].type, InputEventType::PointerMove);
 }
 
 TEST_F(UiFixture, KeysAreDownForOneFrameAndHeldUntilReleased) {
-    Input::injectKeyDown("Escape");
-    Input::injectText("a");
-    Input::injectText("张");
+    input().injectKeyDown("Escape");
+    input().injectText("a");
+    input().injectText("张");
     frame();
-    EXPECT_TRUE(Input::keyDown("Escape"));
-    EXPECT_TRUE(Input::keyDown("escape")) << "names compare without case";
-    EXPECT_FALSE(Input::keyDown("Space"));
-    EXPECT_EQ(Input::typedText(), "a张");
+    EXPECT_TRUE(input().keyDown("Escape"));
+    EXPECT_TRUE(input().keyDown("escape")) << "names compare without case";
+    EXPECT_FALSE(input().keyDown("Space"));
+    EXPECT_EQ(input().typedText(), "a张");
 
-    Input::injectKeyDown("Escape"); // a repeat while held
+    input().injectKeyDown("Escape"); // a repeat while held
     frame();
-    EXPECT_FALSE(Input::keyDown("Escape"));
-    EXPECT_TRUE(Input::key("Escape"));
-    EXPECT_EQ(Input::typedText(), "");
+    EXPECT_FALSE(input().keyDown("Escape"));
+    EXPECT_TRUE(input().key("Escape"));
+    EXPECT_EQ(input().typedText(), "");
 
-    Input::injectKeyUp("Escape");
+    input().injectKeyUp("Escape");
     frame();
-    EXPECT_TRUE(Input::keyUp("Escape"));
-    EXPECT_FALSE(Input::key("Escape"));
+    EXPECT_TRUE(input().keyUp("Escape"));
+    EXPECT_FALSE(input().key("Escape"));
 }
 
 } // namespace

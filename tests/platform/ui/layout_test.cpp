@@ -78,11 +78,11 @@ TEST_F(AnchoredRects, LandWhereTheirAnchorsAndPivotsPutThem) {
         SceneObject& o = rect(root, l.name, l.placement);
         auto& r = *o.getComponent<RectLayout>();
 
-        ui.setScreenSize(540, 960);
+        setScreenSize(540, 960);
         expectRect(r.screenRect(), l.atReference);
         expectRect(r.canvasRect(), l.atReference);
 
-        ui.setScreenSize(1080, 1440);
+        setScreenSize(1080, 1440);
         c.setMatchWidthOrHeight(0);
         expectRect(r.screenRect(), l.widthMatched);
         c.setMatchWidthOrHeight(1);
@@ -122,7 +122,7 @@ TEST_F(AnchoredRects, ChildrenFollowTheirParentsScaleRotationAndPivot) {
 TEST_F(AnchoredRects, TransformFollowsTheLayoutAndMovingItMovesTheRect) {
     SceneObject& root = canvas("Canvas");
     SceneObject& coin = rect(root, "Coin", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {40, 40}, {100, 200}});
-    ui.setScreenSize(1080, 1920); // scale 2
+    setScreenSize(1080, 1920); // scale 2
     auto& r = *coin.getComponent<RectLayout>();
     ui.layout();
 
@@ -184,12 +184,12 @@ TEST_F(AnchoredRects, NativeSizeComesFromTheProviderOrTheStoredSize) {
     EXPECT_EQ(icon.getComponent<RectLayout>()->rect().size(), (Vec2{64, 32})) << "even with stretched anchors";
 
     img.setSprite("UI/coin");
-    Image::setSpriteSizeProvider([](std::string_view path) -> std::optional<Vec2> {
+    ui.setSpriteSizeProvider([](std::string_view path) -> std::optional<Vec2> {
         if (path == "UI/coin") return Vec2{128, 128};
         return std::nullopt;
     });
     ASSERT_TRUE(img.setNativeSize());
-    Image::setSpriteSizeProvider(nullptr);
+    ui.setSpriteSizeProvider(nullptr);
     EXPECT_EQ(icon.getComponent<RectLayout>()->rect().size(), (Vec2{128, 128}));
 }
 

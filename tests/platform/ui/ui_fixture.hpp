@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/device/device.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -26,8 +27,14 @@ inline const RectPlacement kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}};
 
 // Usable on its own where a test builds several scenes (one per case of a table).
 struct UiScene {
+    // The screen's owner; made before the world so that it outlives the objects.
+    platform::Device device;
     platform::World world;
     platform::UiSystem ui{world};
+
+    UiScene() { world.setService<platform::Device>(&device); }
+    platform::Input& input() { return ui.input(); }
+    void setScreenSize(int width, int height) { device.setScreenSize(width, height); }
 
     platform::SceneObject& canvas(const std::string& name, int sortingOrder = 0) {
         platform::SceneObject& o = world.createObject(name);
@@ -65,20 +72,20 @@ struct UiScene {
         world.processDestroys();
     }
     void tap(platform::Vec2 p) {
-        platform::Input::injectPointerDown(p);
-        platform::Input::injectPointerUp(p);
+        input().injectPointerDown(p);
+        input().injectPointerUp(p);
         frame();
     }
     void press(platform::Vec2 p) {
-        platform::Input::injectPointerDown(p);
+        input().injectPointerDown(p);
         frame();
     }
     void moveTo(platform::Vec2 p) {
-        platform::Input::injectPointerMove(p);
+        input().injectPointerMove(p);
         frame();
     }
     void release(platform::Vec2 p) {
-        platform::Input::injectPointerUp(p);
+        input().injectPointerUp(p);
         frame();
     }
 };

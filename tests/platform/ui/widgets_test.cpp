@@ -176,12 +176,12 @@ struct Compliance : UiFixture {
         field.onEndEdit.add([this](const std::string& t) { ends.push_back(t); });
     }
     void type(const std::string& text) {
-        Input::injectText(text);
+        input().injectText(text);
         frame();
     }
     void key(const std::string& name) {
-        Input::injectKeyDown(name);
-        Input::injectKeyUp(name);
+        input().injectKeyDown(name);
+        input().injectKeyUp(name);
         frame();
     }
 };

@@ -1,0 +1,11 @@
+// What the game adds to the engine assembly: the program and the whole-game tests build the same application.
+#pragma once
+
+#include "platform/app/engine_assembly.hpp"
+
+namespace zintar {
+
+// The engine parts of the game (its components); callers may add a store, a host or systems of their own.
+platform::EngineParts gameParts();
+
+} // namespace zintar

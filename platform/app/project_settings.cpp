@@ -1,0 +1,59 @@
+#include "platform/app/project_settings.hpp"
+
+#include "platform/core/log.hpp"
+#include "platform/resources/resources.hpp"
+
+namespace platform {
+namespace {
+
+constexpr const char* kPath = "Settings/project";
+
+void readString(const nlohmann::json& settings, const char* key, std::string& out) {
+    auto it = settings.find(key);
+    if (it == settings.end()) return;
+    if (!it->is_string() || it->get<std::string>().empty()) {
+        log::error("'{}' field '{}' must be a non-empty text: kept '{}'", kPath, key, out);
+        return;
+    }
+    out = it->get<std::string>();
+}
+
+void readLayers(const nlohmann::json& settings, std::map<int, std::string>& out) {
+    auto layers = settings.find("layers");
+    if (layers == settings.end()) return;
+    if (!layers->is_object()) {
+        log::error("'{}' field 'layers' must map indices to names", kPath);
+        return;
+    }
+    for (auto it = layers->begin(); it != layers->end(); ++it) {
+        int index = -1;
+        try {
+            index = std::stoi(it.key());
+        } catch (const std::exception&) {
+        }
+        if (!it->is_string() || index < 0) {
+            log::error("'{}' layer '{}' skipped: expected \"index\": \"name\"", kPath, it.key());
+            continue;
+        }
+        out[index] = it->get<std::string>();
+    }
+}
+
+} // namespace
+
+ProjectSettings ProjectSettings::load(Resources& resources) {
+    ProjectSettings project{.layers = {}, .firstScene = "Start", .hostReceiver = "HostReceiver", .title = "Game"};
+    if (!resources.locate(kPath, {".json"})) return project;
+    const nlohmann::json* settings = resources.loadJson(kPath);
+    if (!settings || !settings->is_object()) {
+        log::error("'{}' unreadable: default project settings", kPath);
+        return project;
+    }
+    readLayers(*settings, project.layers);
+    readString(*settings, "firstScene", project.firstScene);
+    readString(*settings, "hostReceiver", project.hostReceiver);
+    readString(*settings, "title", project.title);
+    return project;
+}
+
+} // namespace platform

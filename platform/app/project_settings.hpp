@@ -1,0 +1,25 @@
+// The project's own settings ("Settings/project"): named layers, the first scene, the host's receiver object.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace platform {
+
+class Resources;
+
+struct ProjectSettings {
+    // Layer names beyond the built-in ones, by index.
+    std::map<int, std::string> layers;
+    // The scene the program starts in when none is asked for.
+    std::string firstScene;
+    // The object whose ReceiverResult gets the native host's texts.
+    std::string hostReceiver;
+    // The window's title.
+    std::string title;
+
+    // Reads the file; a missing file gives the defaults, a malformed entry is skipped with an error line.
+    static ProjectSettings load(Resources& resources);
+};
+
+} // namespace platform
