@@ -105,24 +105,11 @@ ShapeSize sizeOf(const Collider& collider, Vec3 scale) {
     }
     case Collider::Shape::Capsule:
     case Collider::Shape::Cylinder: {
-        float radius = 0.0f;
-        float height = 0.0f;
-        int axis = 1;
-        if (collider.shape() == Collider::Shape::Capsule) {
-            const auto& c = static_cast<const CapsuleCollider&>(collider);
-            radius = c.radius();
-            height = c.height();
-            axis = c.direction();
-        } else {
-            const auto& c = static_cast<const CylinderCollider&>(collider);
-            radius = c.radius();
-            height = c.height();
-            axis = c.direction();
-        }
-        s.axis = std::clamp(axis, 0, 2);
+        const auto& axial = static_cast<const AxialCollider&>(collider);
+        s.axis = std::clamp(axial.direction(), 0, 2);
         float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
-        float r = std::fabs(radius) * across;
-        float length = std::fabs(height) * a[s.axis];
+        float r = std::fabs(axial.radius()) * across;
+        float length = std::fabs(axial.height()) * a[s.axis];
         if (collider.shape() == Collider::Shape::Capsule) {
             s.extents = {r, std::max(0.0f, length - 2.0f * r), 0.0f};
             smallest = r;
