@@ -1,5 +1,4 @@
-// Helpers the simulation's sources share: Bullet math conversions, finiteness and pose checks, what bodies and
-// shapes are made from. Private to platform/physics.
+// Helpers the simulation's sources share (private to platform/physics): Bullet math, pose checks, body settings.
 #pragma once
 
 #include <cmath>
