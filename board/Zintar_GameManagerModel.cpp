@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 
+#include "platform/core/color_parse.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/resources/resources.hpp"
@@ -25,38 +26,7 @@ std::string_view trim(std::string_view text) {
     return text.substr(start, end - start + 1);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
-
-std::optional<Color32> parseHexColor(std::string_view hex) {
-    // Every "#" and "0x" goes, wherever it stands; what is left must be exactly the digits.
-    hex = trim(hex);
-    std::string digits;
-    for (std::size_t i = 0; i < hex.size();) {
-        if (hex[i] == '#') {
-            ++i;
-        } else if (hex[i] == '0' && i + 1 < hex.size() && (hex[i + 1] == 'x' || hex[i + 1] == 'X')) {
-            i += 2;
-        } else {
-            digits += hex[i++];
-        }
-    }
-    if (digits.size() != 6 && digits.size() != 8) return std::nullopt;
-    std::uint8_t bytes[4] = {0, 0, 0, 255};
-    for (std::size_t b = 0; b < digits.size() / 2; ++b) {
-        int high = hexDigit(digits[2 * b]);
-        int low = hexDigit(digits[2 * b + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes[b] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    return Color32{bytes[0], bytes[1], bytes[2], bytes[3]};
-}
 
 std::optional<Color32> parseRgb32(std::string_view text) {
     std::uint8_t bytes[4] = {};

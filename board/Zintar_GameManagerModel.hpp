@@ -18,8 +18,6 @@ using namespace platform;
 // A texture as the renderer takes it: a resource path ("Zintar/Textures/decal_num_1").
 using Zintar_Texture = std::string;
 
-// "FF8800", "#FF8800", "0xFF8800" or with a fourth alpha byte "FF880080"; std::nullopt for anything else.
-std::optional<Color32> parseHexColor(std::string_view hex);
 // "255,136,0,128": four decimal bytes red, green, blue, alpha; std::nullopt for anything else.
 std::optional<Color32> parseRgb32(std::string_view text);
 

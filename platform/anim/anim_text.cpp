@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 namespace platform::anim_text {
 namespace {
@@ -13,13 +12,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<std::pair<std::string, std::string>> splitNameValue(std::string_view text) {
@@ -28,19 +20,6 @@ std::optional<std::pair<std::string, std::string>> splitNameValue(std::string_vi
     std::string_view name = trim(text.substr(0, eq));
     if (name.empty()) return std::nullopt;
     return std::pair{std::string(name), std::string(trim(text.substr(eq + 1)))};
-}
-
-std::optional<Color> parseHexColor(std::string_view text) {
-    text = trim(text);
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 6 && text.size() != 8) return std::nullopt;
-    std::uint8_t bytes[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i < text.size() / 2; ++i) {
-        int hi = hexDigit(text[2 * i]), lo = hexDigit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    return Color(Color32{bytes[0], bytes[1], bytes[2], bytes[3]});
 }
 
 std::optional<float> parseNumber(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/anim/anim_text.hpp"
+#include "platform/core/color_parse.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/world.hpp"
 
@@ -86,8 +87,8 @@ void ParticleEffect::readColorSettings() const {
     colorsPending_ = false;
     config_.colors.clear();
     for (const std::string& text : colorSettings_) {
-        if (auto color = anim_text::parseHexColor(text)) {
-            config_.colors.push_back(*color);
+        if (auto color = parseHexColor(text)) {
+            config_.colors.emplace_back(*color);
         } else {
             log::error("ParticleEffect on '{}': colour '{}' skipped, expected \"#RRGGBB\" or \"#RRGGBBAA\"",
                        object().path(), text);

@@ -40,14 +40,7 @@ void SphereCollider::settings(SettingsVisitor& s) {
     s("radius", radius_);
 }
 
-void CapsuleCollider::settings(SettingsVisitor& s) {
-    Collider::settings(s);
-    s("radius", radius_);
-    s("height", height_);
-    s("direction", direction_);
-}
-
-void CylinderCollider::settings(SettingsVisitor& s) {
+void AxialCollider::settings(SettingsVisitor& s) {
     Collider::settings(s);
     s("radius", radius_);
     s("height", height_);

@@ -90,16 +90,10 @@ private:
     float radius_ = 0.5f;
 };
 
-// Capsules and cylinders stand along one local axis: 0 = X, 1 = Y, 2 = Z. The height is the full length
+// A shape around one local axis (capsules and cylinders): 0 = X, 1 = Y, 2 = Z. The height is the full length
 // (for a capsule, caps included); the radius is scaled by the larger scale across the axis.
-class CapsuleCollider final : public Collider {
+class AxialCollider : public Collider {
 public:
-    static constexpr std::string_view kTypeName = "CapsuleCollider";
-
-    CapsuleCollider() : Collider(Shape::Capsule) {}
-    CapsuleCollider(float radius, float height, int direction = 1)
-        : Collider(Shape::Capsule), radius_(radius), height_(height), direction_(direction) {}
-
     float radius() const { return radius_; }
     void setRadius(float radius) { radius_ = radius; }
     float height() const { return height_; }
@@ -108,6 +102,11 @@ public:
     void setDirection(int axis) { direction_ = axis; }
 
     void settings(SettingsVisitor& s) override;
+
+protected:
+    explicit AxialCollider(Shape shape) : Collider(shape) {}
+    AxialCollider(Shape shape, float radius, float height, int direction)
+        : Collider(shape), radius_(radius), height_(height), direction_(direction) {}
 
 private:
     float radius_ = 0.5f;
@@ -115,27 +114,22 @@ private:
     int direction_ = 1;
 };
 
-class CylinderCollider final : public Collider {
+class CapsuleCollider final : public AxialCollider {
+public:
+    static constexpr std::string_view kTypeName = "CapsuleCollider";
+
+    CapsuleCollider() : AxialCollider(Shape::Capsule) {}
+    CapsuleCollider(float radius, float height, int direction = 1)
+        : AxialCollider(Shape::Capsule, radius, height, direction) {}
+};
+
+class CylinderCollider final : public AxialCollider {
 public:
     static constexpr std::string_view kTypeName = "CylinderCollider";
 
-    CylinderCollider() : Collider(Shape::Cylinder) {}
+    CylinderCollider() : AxialCollider(Shape::Cylinder) {}
     CylinderCollider(float radius, float height, int direction = 1)
-        : Collider(Shape::Cylinder), radius_(radius), height_(height), direction_(direction) {}
-
-    float radius() const { return radius_; }
-    void setRadius(float radius) { radius_ = radius; }
-    float height() const { return height_; }
-    void setHeight(float height) { height_ = height; }
-    int direction() const { return direction_; }
-    void setDirection(int axis) { direction_ = axis; }
-
-    void settings(SettingsVisitor& s) override;
-
-private:
-    float radius_ = 0.5f;
-    float height_ = 2.0f;
-    int direction_ = 1;
+        : AxialCollider(Shape::Cylinder, radius, height, direction) {}
 };
 
 } // namespace platform

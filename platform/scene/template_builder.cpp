@@ -3,6 +3,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/core/color_parse.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/layers.hpp"
 
@@ -54,25 +55,10 @@ Vec2 vec2(const json& v, const std::string& where) {
     return {number(v[0], where), number(v[1], where)};
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 Color color(const json& v, const std::string& where) {
     if (v.is_string()) {
-        std::string text = v.get<std::string>();
-        if (!text.empty() && text[0] == '#') text.erase(0, 1);
-        if (text.size() != 6 && text.size() != 8) fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-        std::uint8_t bytes[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i < text.size() / 2; ++i) {
-            int hi = hexDigit(text[2 * i]), lo = hexDigit(text[2 * i + 1]);
-            if (hi < 0 || lo < 0) fail(where, "bad hex digit in colour");
-            bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-        }
-        return Color(Color32{bytes[0], bytes[1], bytes[2], bytes[3]});
+        if (auto parsed = parseHexColor(v.get<std::string>())) return Color(*parsed);
+        fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     }
     if (!v.is_array() || (v.size() != 3 && v.size() != 4))
         fail(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");

@@ -11,27 +11,6 @@ using board_test::ConfigTest;
 
 namespace {
 
-struct ColorCase {
-    const char* text;
-    std::optional<Color32> expected;
-};
-
-class HexColor : public ::testing::TestWithParam<ColorCase> {};
-
-TEST_P(HexColor, ParsesSixOrEightDigitsAfterAnOptionalPrefix) {
-    EXPECT_EQ(parseHexColor(GetParam().text), GetParam().expected) << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Config, HexColor,
-    ::testing::Values(ColorCase{"FF8800", Color32{255, 136, 0, 255}}, ColorCase{"#FF8800", Color32{255, 136, 0, 255}},
-                      ColorCase{"0xFF8800", Color32{255, 136, 0, 255}}, ColorCase{"ff8800", Color32{255, 136, 0, 255}},
-                      ColorCase{"FF880080", Color32{255, 136, 0, 128}}, ColorCase{"#0x00000000", Color32{0, 0, 0, 0}},
-                      // Seven digits is neither form; the spare digit must not be read as a half alpha.
-                      ColorCase{"FF88000", std::nullopt}, ColorCase{"FF88", std::nullopt},
-                      ColorCase{"FF8800FF00", std::nullopt}, ColorCase{"GG8800", std::nullopt},
-                      ColorCase{"#", std::nullopt}, ColorCase{"", std::nullopt}, ColorCase{"FF 8800", std::nullopt}));
-
 TEST(Rgb32, ReadsFourDecimalBytes) {
     EXPECT_EQ(parseRgb32("255,136,0,128"), (Color32{255, 136, 0, 128}));
     EXPECT_EQ(parseRgb32(" 1, 2 ,3,4"), (Color32{1, 2, 3, 4}));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"

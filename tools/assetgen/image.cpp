@@ -5,34 +5,6 @@
 
 namespace platform::assetgen {
 
-namespace {
-
-std::optional<int> hexPair(std::string_view s) {
-    int value = 0;
-    for (char c : s) {
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
-} // namespace
-
-std::optional<Rgba> parseColor(std::string_view text) {
-    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return std::nullopt;
-    std::uint8_t channels[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; 1 + 2 * i < text.size(); ++i) {
-        auto v = hexPair(text.substr(1 + 2 * i, 2));
-        if (!v) return std::nullopt;
-        channels[i] = static_cast<std::uint8_t>(*v);
-    }
-    return Rgba{channels[0], channels[1], channels[2], channels[3]};
-}
-
 Image::Image(int width, int height, Rgba fill)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       bytes_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {

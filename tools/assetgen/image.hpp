@@ -1,9 +1,7 @@
-// RGBA images, colours read from data, alpha blending and PNG encoding.
+// RGBA images, alpha blending and PNG encoding.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 namespace platform::assetgen {
@@ -12,9 +10,6 @@ struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     bool operator==(const Rgba&) const = default;
 };
-
-// "#RRGGBB" or "#RRGGBBAA".
-std::optional<Rgba> parseColor(std::string_view text);
 
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/core/color_parse.hpp"
 #include "platform/core/text_file.hpp"
 #include "tools/assetgen/json_fields.hpp"
 #include "tools/assetgen/resource_path.hpp"
@@ -46,9 +47,12 @@ Rgba readColor(JsonFields& f, std::string_view key, Rgba fallback) {
     if (!f.has(key)) return fallback;
     auto text = f.string(key, "");
     if (!f.ok()) return fallback;
-    auto colour = parseColor(text);
-    if (!colour) f.fail(key, fmt::format("'{}' is not a colour (#RRGGBB or #RRGGBBAA)", text));
-    return colour.value_or(fallback);
+    auto colour = parseHexColor(text);
+    if (!colour) {
+        f.fail(key, fmt::format("'{}' is not a colour (#RRGGBB or #RRGGBBAA)", text));
+        return fallback;
+    }
+    return Rgba{colour->r, colour->g, colour->b, colour->a};
 }
 
 } // namespace

@@ -116,6 +116,8 @@ struct OverlapFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// The member functions live by idea: simulation.cpp (set-up, layers and pair filter, the step), bodies.cpp
+// (registration and structure), shapes.cpp, motion.cpp (poses, forces, velocities), contacts.cpp, queries.cpp.
 struct Simulation {
     explicit Simulation(World& world);
     ~Simulation();

@@ -722,4 +722,58 @@ TEST_F(PhysicsTest, SceneSettingsConfigureBodiesAndColliders) {
     EXPECT_EQ(node["velocity"], nlohmann::json::array({1.0f, 0.0f, 3.0f})) << "y is frozen";
 }
 
+struct AxialCase {
+    const char* name;
+    const char* type;
+    int direction;
+    Vec3 scale;
+    float halfLength; // expected surface distance from the centre along the axis
+    float radius;     // and across it
+};
+
+struct AxialSettings : PhysicsTest, ::testing::WithParamInterface<AxialCase> {};
+
+TEST_P(AxialSettings, SceneFilesSizeCapsulesAndCylindersAlongTheirAxis) {
+    const AxialCase& c = GetParam();
+    ComponentRegistry registry;
+    registerPhysicsComponents(registry);
+    TemplateBuilder builder(world, registry, [](std::string_view) -> const nlohmann::json* { return nullptr; });
+    nlohmann::json description = {
+        {"name", "Shape"},
+        {"components", {{{"type", c.type}, {"radius", 0.5}, {"height", 3}, {"direction", c.direction}}}}};
+    auto tree = builder.build(description, "shape.json");
+    ASSERT_TRUE(tree);
+    SceneObject& shape = world.adopt(std::move(tree));
+    shape.transform().setLocalScale(c.scale);
+    auto* axial = shape.getComponent<AxialCollider>();
+    ASSERT_TRUE(axial);
+    EXPECT_EQ(axial->radius(), 0.5f);
+    EXPECT_EQ(axial->height(), 3.0f);
+    EXPECT_EQ(axial->direction(), c.direction);
+    step();
+
+    const int across = (c.direction + 1) % 3;
+    auto unit = [](int axis) {
+        Vec3 v{};
+        v[axis] = 1.0f;
+        return v;
+    };
+    auto along = physics.raycast(unit(c.direction) * 10.0f, -unit(c.direction));
+    ASSERT_TRUE(along.has_value());
+    // Ray tests against curved convex shapes are exact to a few thousandths.
+    EXPECT_NEAR(along->distance, 10.0f - c.halfLength, 5e-3f);
+    auto side = physics.raycast(unit(across) * 10.0f, -unit(across));
+    ASSERT_TRUE(side.has_value());
+    EXPECT_NEAR(side->distance, 10.0f - c.radius, 5e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, AxialSettings,
+                         ::testing::Values(AxialCase{"CapsuleAlongX", "CapsuleCollider", 0, Vec3::one(), 1.5f, 0.5f},
+                                           AxialCase{"CylinderAlongZ", "CylinderCollider", 2, Vec3::one(), 1.5f, 0.5f},
+                                           // The axis takes its own scale; the radius the larger scale across it.
+                                           AxialCase{"CapsuleScaled", "CapsuleCollider", 1, Vec3{1, 2, 3}, 3.0f, 1.5f},
+                                           AxialCase{"CylinderScaled", "CylinderCollider", 0, Vec3{2, 1, 3}, 3.0f,
+                                                     1.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -11,6 +11,7 @@
 #pragma GCC diagnostic pop
 
 #include <filesystem>
+#include <optional>
 
 #include "tools/assetgen/image.hpp"
 #include "tools/assetgen/text.hpp"
@@ -137,12 +138,6 @@ TEST(Png, RoundTripsPixelsAndRepeatsExactly) {
     EXPECT_TRUE(std::equal(image.bytes().begin(), image.bytes().end(), pixels));
     stbi_image_free(pixels);
     EXPECT_TRUE(encodePng(Image(0, 0)).empty());
-}
-
-TEST(Color, ParsesHexWithOptionalAlpha) {
-    EXPECT_EQ(parseColor("#FF8000"), (Rgba{255, 128, 0, 255}));
-    EXPECT_EQ(parseColor("#ff800040"), (Rgba{255, 128, 0, 64}));
-    for (const char* bad : {"", "FF8000", "#FF80", "#GG8000", "#FF8000F"}) EXPECT_FALSE(parseColor(bad)) << bad;
 }
 
 TEST(Image, BlendingOverTransparentKeepsTheColour) {

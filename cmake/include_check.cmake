@@ -1,0 +1,198 @@
+# The include check: a folder's sources and headers include "platform/<b>/..." only when the folder's library links
+# platform_<b>, directly or through the engine libraries it links (the DEPENDS of zintar_platform_module and theirs);
+# and no engine folder but app itself includes "platform/app/...", the top of the engine layer.
+#
+#   zintar_include_check(ENGINE module... [GAME folder...] [ALLOW a:b...])
+#
+# ENGINE folders are platform/<module> with the library platform_<module>; GAME folders are <folder> with the library
+# <folder>. ALLOW pairs "a:b" let folder a include platform/b for now; each use is still reported. Call it after every
+# checked library is defined. The check runs at configure time, and again in the build (target include_check, which
+# the checked libraries depend on) whenever a checked file changes; a violation stops either.
+#
+# Run as a script (cmake -DZINTAR_INCLUDE_CHECK_MANIFEST=file -P include_check.cmake) it checks what the manifest
+# written by zintar_include_check describes.
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    cmake_minimum_required(VERSION 3.25)
+endif()
+
+# The engine modules `target` links: itself if it is one, what it links, and what those pass on, through the
+# platform and platform_<module> targets.
+function(_zintar_include_check_linked target out)
+    set(modules "")
+    set(seen "")
+    set(queue ${target})
+    set(first TRUE)
+    while(queue)
+        list(POP_FRONT queue current)
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^platform_(.+)$")
+            list(APPEND modules ${CMAKE_MATCH_1})
+        endif()
+        get_target_property(type ${current} TYPE)
+        set(links "")
+        # What the target itself links; of the targets it links, only what they pass on to their users.
+        if(first AND NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${current} LINK_LIBRARIES)
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(item IN LISTS links interface)
+            if(item MATCHES "^platform(_.+)?$")
+                list(APPEND queue ${item})
+            endif()
+        endforeach()
+        set(first FALSE)
+    endwhile()
+    list(REMOVE_DUPLICATES modules)
+    set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# The files checked in `dir` (relative to `root`), absolute.
+function(_zintar_include_check_files root dir out)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false
+         ${root}/${dir}/*.cpp ${root}/${dir}/*.hpp ${root}/${dir}/*.h ${root}/${dir}/*.inl)
+    list(SORT files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Checks every folder in _zic_folders (with _zic_dir_<name>, _zic_engine_<name>, _zic_links_<name>, _zic_allow and
+# _zic_root set) and reports: FATAL_ERROR listing every violation, a status line per allowed pair in use, and a
+# status line per allowed pair no longer needed.
+function(_zintar_include_check_run)
+    set(errors "")
+    set(used "")
+    foreach(entry IN LISTS _zic_allow)
+        if(NOT entry MATCHES "^[a-z_]+:[a-z_]+$")
+            list(APPEND errors "allow-list entry '${entry}' is not of the form folder:module")
+        endif()
+    endforeach()
+    foreach(name IN LISTS _zic_folders)
+        set(dir ${_zic_dir_${name}})
+        set(links ${_zic_links_${name}})
+        if(_zic_engine_${name})
+            set(library platform_${name})
+        else()
+            set(library ${name})
+        endif()
+        _zintar_include_check_files(${_zic_root} ${dir} files)
+        foreach(file IN LISTS files)
+            file(RELATIVE_PATH shown ${_zic_root} ${file})
+            file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]platform/")
+            foreach(line IN LISTS lines)
+                if(NOT line MATCHES "[\"<](platform/([^/\">]+)/[^\">]*)[\">]")
+                    continue()
+                endif()
+                set(path ${CMAKE_MATCH_1})
+                set(module ${CMAKE_MATCH_2})
+                if(_zic_engine_${name} AND module STREQUAL name)
+                    continue()
+                endif()
+                set(problem "")
+                if(_zic_engine_${name} AND module STREQUAL "app")
+                    set(problem "app is the top of the engine layer: no other engine folder includes it")
+                elseif(NOT module IN_LIST links)
+                    set(problem "${library} does not link platform_${module}: add ${module} to its DEPENDS")
+                endif()
+                if(problem STREQUAL "")
+                    continue()
+                endif()
+                if("${name}:${module}" IN_LIST _zic_allow)
+                    list(APPEND used "${name}:${module}")
+                    set(_zic_files_${name}_${module} ${_zic_files_${name}_${module}} ${shown})
+                else()
+                    list(APPEND errors "${shown} includes \"${path}\", but ${problem}")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+
+    list(REMOVE_DUPLICATES used)
+    foreach(pair IN LISTS used)
+        string(REPLACE ":" "_" key ${pair})
+        set(shown ${_zic_files_${key}})
+        list(REMOVE_DUPLICATES shown)
+        list(JOIN shown ", " shown)
+        message(STATUS "include check: temporarily allowed ${pair} (ZINTAR_INCLUDE_CHECK_ALLOW): ${shown}")
+    endforeach()
+    foreach(pair IN LISTS _zic_allow)
+        if(NOT pair IN_LIST used)
+            message(STATUS "include check: allow-list entry ${pair} is no longer needed")
+        endif()
+    endforeach()
+    if(errors)
+        list(JOIN errors "\n  " text)
+        message(FATAL_ERROR "include check failed:\n  ${text}")
+    endif()
+endfunction()
+
+function(zintar_include_check)
+    cmake_parse_arguments(arg "" "" "ENGINE;GAME;ALLOW" ${ARGN})
+    set(_zic_root ${CMAKE_SOURCE_DIR})
+    set(_zic_allow ${arg_ALLOW})
+    set(_zic_folders "")
+    set(manifest "set(_zic_root [==[${_zic_root}]==])\nset(_zic_allow [==[${_zic_allow}]==])\n")
+    set(inputs "")
+    set(targets "")
+    foreach(kind ENGINE GAME)
+        foreach(name IN LISTS arg_${kind})
+            if(kind STREQUAL "ENGINE")
+                set(dir platform/${name})
+                set(target platform_${name})
+                set(engine TRUE)
+            else()
+                set(dir ${name})
+                set(target ${name})
+                set(engine FALSE)
+            endif()
+            if(NOT IS_DIRECTORY ${_zic_root}/${dir})
+                continue()
+            endif()
+            _zintar_include_check_linked(${target} links)
+            list(APPEND _zic_folders ${name})
+            set(_zic_dir_${name} ${dir})
+            set(_zic_engine_${name} ${engine})
+            set(_zic_links_${name} ${links})
+            string(APPEND manifest "set(_zic_dir_${name} ${dir})\nset(_zic_engine_${name} ${engine})\n"
+                                   "set(_zic_links_${name} [==[${links}]==])\n")
+            # Re-run configure when files come or go; the build step re-runs the check when one changes.
+            file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false
+                 ${_zic_root}/${dir}/*.cpp ${_zic_root}/${dir}/*.hpp ${_zic_root}/${dir}/*.h ${_zic_root}/${dir}/*.inl)
+            list(APPEND inputs ${files})
+            if(TARGET ${target})
+                get_target_property(type ${target} TYPE)
+                if(NOT type STREQUAL "INTERFACE_LIBRARY")
+                    list(APPEND targets ${target})
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    string(APPEND manifest "set(_zic_folders [==[${_zic_folders}]==])\n")
+
+    _zintar_include_check_run()
+
+    set(manifest_file ${CMAKE_BINARY_DIR}/include_check/manifest.cmake)
+    set(stamp ${CMAKE_BINARY_DIR}/include_check/checked.stamp)
+    file(CONFIGURE OUTPUT ${manifest_file} CONTENT "${manifest}" @ONLY)
+    add_custom_command(
+        OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DZINTAR_INCLUDE_CHECK_MANIFEST=${manifest_file} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${inputs} ${manifest_file} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+        COMMENT "Checking includes against the libraries each folder links"
+        VERBATIM)
+    add_custom_target(include_check ALL DEPENDS ${stamp})
+    foreach(target IN LISTS targets)
+        add_dependencies(${target} include_check)
+    endforeach()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    if(NOT DEFINED ZINTAR_INCLUDE_CHECK_MANIFEST)
+        message(FATAL_ERROR "include check: give -DZINTAR_INCLUDE_CHECK_MANIFEST=<file>")
+    endif()
+    include(${ZINTAR_INCLUDE_CHECK_MANIFEST})
+    _zintar_include_check_run()
+endif()

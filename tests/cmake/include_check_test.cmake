@@ -1,0 +1,109 @@
+# The include check's rules on small fixture trees: cmake -DSCRIPT=<include_check.cmake> -DWORK_DIR=<dir> -P this.
+cmake_minimum_required(VERSION 3.25)
+
+set(failures 0)
+
+# check_case(NAME name RESULT pass|fail [EXPECT text...] [ALLOW pair...] FOLDERS spec... FILES path content ...)
+# A folder spec is "name|dir|engine|linked,modules".
+function(check_case)
+    cmake_parse_arguments(arg "" "NAME;RESULT" "EXPECT;ALLOW;FOLDERS;FILES" ${ARGN})
+    set(root ${WORK_DIR}/${arg_NAME})
+    file(REMOVE_RECURSE ${root})
+    set(files ${arg_FILES})
+    while(files)
+        list(POP_FRONT files path content)
+        file(WRITE ${root}/${path} "${content}\n")
+    endwhile()
+    set(manifest "set(_zic_root [==[${root}]==])\nset(_zic_allow [==[${arg_ALLOW}]==])\n")
+    set(names "")
+    foreach(spec IN LISTS arg_FOLDERS)
+        string(REPLACE "|" ";" parts "${spec}")
+        list(GET parts 0 name)
+        list(GET parts 1 dir)
+        list(GET parts 2 engine)
+        list(GET parts 3 links)
+        string(REPLACE "," ";" links "${links}")
+        list(APPEND names ${name})
+        string(APPEND manifest "set(_zic_dir_${name} ${dir})\nset(_zic_engine_${name} ${engine})\n"
+                               "set(_zic_links_${name} [==[${links}]==])\n")
+    endforeach()
+    string(APPEND manifest "set(_zic_folders [==[${names}]==])\n")
+    file(WRITE ${root}/manifest.cmake "${manifest}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DZINTAR_INCLUDE_CHECK_MANIFEST=${root}/manifest.cmake -P ${SCRIPT}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(APPEND out "${err}")
+    # Long messages wrap; compare with the line breaks and indents taken out.
+    string(REGEX REPLACE "\n *" " " flat "${out}")
+    set(problems "")
+    if(arg_RESULT STREQUAL "pass" AND NOT rc EQUAL 0)
+        list(APPEND problems "expected to pass")
+    elseif(arg_RESULT STREQUAL "fail" AND rc EQUAL 0)
+        list(APPEND problems "expected to fail")
+    endif()
+    foreach(text IN LISTS arg_EXPECT)
+        string(FIND "${flat}" "${text}" at)
+        if(at LESS 0)
+            list(APPEND problems "expected the output to say: ${text}")
+        endif()
+    endforeach()
+    if(problems)
+        list(JOIN problems "; " problems)
+        message(SEND_ERROR "${arg_NAME}: ${problems}\n--- output ---\n${out}")
+    endif()
+endfunction()
+
+set(core "core|platform/core|TRUE|core")
+set(scene "scene|platform/scene|TRUE|scene,core")
+
+check_case(NAME direct_and_transitive RESULT pass
+    FOLDERS ${core} ${scene} "physics|platform/physics|TRUE|physics,scene,core"
+    FILES platform/core/a.hpp "#pragma once"
+          platform/scene/s.hpp "#include \"platform/core/a.hpp\""
+          platform/physics/internal/p.cpp "#include \"platform/scene/s.hpp\"\n#include \"platform/core/a.hpp\"")
+
+check_case(NAME unlinked_folder RESULT fail
+    EXPECT [[platform/physics/p.cpp includes "platform/render/r.hpp", but platform_physics does not link platform_render]]
+    FOLDERS "physics|platform/physics|TRUE|physics,scene,core"
+    FILES platform/physics/p.cpp "#include \"platform/scene/s.hpp\"\n#include \"platform/render/r.hpp\"")
+
+# Spacing inside the directive and angle brackets do not hide an include; one in a header counts like a source's.
+check_case(NAME spaced_angle_include_in_header RESULT fail
+    EXPECT [[platform/scene/deep/s.hpp includes "platform/ui/u.hpp"]]
+    FOLDERS ${scene}
+    FILES platform/scene/deep/s.hpp "  #  include <platform/ui/u.hpp>")
+
+check_case(NAME engine_folder_including_app RESULT fail
+    EXPECT [[platform/ui/u.cpp includes "platform/app/engine_system.hpp", but app is the top of the engine layer]]
+    FOLDERS "ui|platform/ui|TRUE|ui,app,scene,core"
+    FILES platform/ui/u.cpp "#include \"platform/app/engine_system.hpp\"")
+
+check_case(NAME allowed_pairs_pass_and_are_reported RESULT pass ALLOW "ui:app;physics:app;audio:app"
+    EXPECT "temporarily allowed ui:app (ZINTAR_INCLUDE_CHECK_ALLOW): platform/ui/u.cpp, platform/ui/u.hpp"
+           "temporarily allowed physics:app (ZINTAR_INCLUDE_CHECK_ALLOW): platform/physics/p.hpp"
+           "allow-list entry audio:app is no longer needed"
+    FOLDERS "ui|platform/ui|TRUE|ui,app,scene,core" "physics|platform/physics|TRUE|physics,scene,core"
+            "audio|platform/audio|TRUE|audio,scene,core"
+    FILES platform/ui/u.cpp "#include \"platform/app/application.hpp\""
+          platform/ui/u.hpp "#include \"platform/app/engine_system.hpp\""
+          platform/physics/p.hpp "#include \"platform/app/engine_system.hpp\""
+          platform/audio/a.cpp "#include \"platform/scene/s.hpp\"")
+
+# An allowed pair covers only its own folder and module.
+check_case(NAME allow_list_is_per_pair RESULT fail ALLOW "ui:app"
+    EXPECT [[platform/ui/u.cpp includes "platform/render/r.hpp"]]
+    FOLDERS "ui|platform/ui|TRUE|ui,app,scene,core"
+    FILES platform/ui/u.cpp "#include \"platform/app/application.hpp\"\n#include \"platform/render/r.hpp\"")
+
+check_case(NAME game_folder_includes_what_it_links RESULT pass
+    FOLDERS "board|board|FALSE|core,scene,app"
+    FILES board/b.cpp "#include \"platform/app/application.hpp\"\n#include \"board/other.hpp\"")
+
+check_case(NAME game_folder_unlinked RESULT fail
+    EXPECT [[board/b.cpp includes "platform/render/r.hpp", but board does not link platform_render]]
+    FOLDERS "board|board|FALSE|core,scene,app"
+    FILES board/b.cpp "#include \"platform/render/r.hpp\"")
+
+check_case(NAME malformed_allow_entry RESULT fail ALLOW "ui-app"
+    EXPECT "allow-list entry 'ui-app' is not of the form folder:module"
+    FOLDERS ${core}
+    FILES platform/core/a.hpp "#pragma once")
