@@ -46,6 +46,7 @@ std::uint64_t drawSeed() {
 
 void ParticleEffect::settings(SettingsVisitor& s) {
     Config& c = config_;
+    const std::vector<std::string> colors = colorSettings_;
     s("duration", c.duration);
     s("count", c.count);
     s("speedMin", c.speedMin);
@@ -63,7 +64,8 @@ void ParticleEffect::settings(SettingsVisitor& s) {
     s("loop", c.loop);
     s("playOnAwake", c.playOnAwake);
     s("seed", c.seed);
-    colorsPending_ = true;
+    // Only a changed list replaces the colours (which code may have set).
+    if (colorSettings_ != colors) colorsPending_ = true;
 }
 
 void ParticleEffect::describe(nlohmann::json& node) const {

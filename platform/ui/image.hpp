@@ -54,7 +54,6 @@ public:
     static void setSpriteSizeProvider(SpriteSizeProvider provider);
 
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
 private:
     std::string sprite_;
