@@ -10,11 +10,13 @@
 namespace platform {
 
 void Animator::settings(SettingsVisitor& s) {
+    const std::vector<std::string> states = stateSettings_;
     s("states", stateSettings_);
     s("defaultState", defaultState_);
     s("speed", speed_);
     setSpeed(speed_);
-    settingsPending_ = true;
+    // Only a changed list is read again: states added by code under the same names stay.
+    if (stateSettings_ != states) settingsPending_ = true;
 }
 
 void Animator::describe(nlohmann::json& node) const {

@@ -1,7 +1,5 @@
 #include "platform/anim/line_renderer.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 
 #include "platform/core/log.hpp"
@@ -33,11 +31,6 @@ void LineRenderer::settings(SettingsVisitor& s) {
     setWidths(startWidth_, endWidth_);
     setTextureOffset(textureOffset_);
     if (on != enabled()) setEnabled(on);
-}
-
-void LineRenderer::describe(nlohmann::json& node) const {
-    node["points"] = points_.size();
-    node["textureOffset"] = {textureOffset_.x, textureOffset_.y};
 }
 
 bool LineRenderer::setPoint(std::size_t index, Vec3 point) {

@@ -21,7 +21,6 @@ public:
     static constexpr std::string_view kTypeName = "LineRenderer";
 
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
     void onShow() override { joinAnimation(); }
     void onHide() override { leaveAnimation(); }
     void onDestroy() override { leaveAnimation(); }

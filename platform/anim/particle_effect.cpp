@@ -47,6 +47,7 @@ std::uint64_t drawSeed(Random& source) {
 
 void ParticleEffect::settings(SettingsVisitor& s) {
     Config& c = config_;
+    const std::vector<std::string> colors = colorSettings_;
     s("duration", c.duration);
     s("count", c.count);
     s("speedMin", c.speedMin);
@@ -64,7 +65,8 @@ void ParticleEffect::settings(SettingsVisitor& s) {
     s("loop", c.loop);
     s("playOnAwake", c.playOnAwake);
     s("seed", c.seed);
-    colorsPending_ = true;
+    // Only a changed list replaces the colours (which code may have set).
+    if (colorSettings_ != colors) colorsPending_ = true;
 }
 
 void ParticleEffect::describe(nlohmann::json& node) const {

@@ -34,6 +34,7 @@ float TrackEntry::animationTime() const {
 }
 
 void SkeletonPlayer::settings(SettingsVisitor& s) {
+    const auto skins = skinSettings_, labels = labelSettings_, animations = animationSettings_;
     s("skins", skinSettings_);
     s("skinLabels", labelSettings_);
     s("animations", animationSettings_);
@@ -42,10 +43,12 @@ void SkeletonPlayer::settings(SettingsVisitor& s) {
     s("loop", startLoop_);
     s("timeScale", timeScale_);
     setTimeScale(timeScale_);
-    settingsPending_ = true;
+    // Only changed lists are read again: skins and animations added by code under the same names stay.
+    if (skinSettings_ != skins || labelSettings_ != labels || animationSettings_ != animations) settingsPending_ = true;
 }
 
 void SkeletonPlayer::describe(nlohmann::json& node) const {
+    // The skin worn now, over the "skin" setting it starts with.
     node["skin"] = skin_;
     auto tracks = nlohmann::json::array();
     for (const Track& t : tracks_) {

@@ -168,10 +168,6 @@ void AudioSource::settings(SettingsVisitor& s) {
 }
 
 void AudioSource::describe(nlohmann::json& node) const {
-    node["clip"] = clipPath_;
-    node["volume"] = volume_;
-    node["loop"] = loop_;
-    node["mute"] = mute_;
     bool active = voice_ != 0 && system_ && system_->backend().isActive(voice_);
     node["playing"] = active && !paused_;
     node["time"] = active ? system_->backend().position(voice_) : startOffset_;

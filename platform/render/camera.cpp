@@ -1,13 +1,10 @@
 #include "platform/render/camera.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.hpp"
 #include "platform/scene/enum_setting.hpp"
-#include "platform/scene/layers.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
@@ -141,30 +138,9 @@ void Camera::settings(SettingsVisitor& s) {
     enumSetting(s, "clearFlags", clearMode_,
                 {{CameraClear::Color, "color"}, {CameraClear::Depth, "depth"}, {CameraClear::Nothing, "nothing"}});
     s("depth", depth_);
-    int mask = static_cast<int>(cullingMask_);
+    LayerMask mask{cullingMask_};
     s("cullingMask", mask);
-    cullingMask_ = static_cast<std::uint32_t>(mask);
-    // Layer names, when given, replace the numeric mask.
-    std::vector<std::string> layers;
-    s("cullingLayers", layers);
-    if (!layers.empty()) {
-        std::uint32_t named = 0;
-        for (const auto& name : layers) {
-            if (auto index = world().layers().byName(name)) {
-                named |= 1u << *index;
-            } else {
-                log::warn("camera: unknown layer '{}' in cullingLayers", name);
-            }
-        }
-        cullingMask_ = named;
-    }
-}
-
-void Camera::describe(nlohmann::json& node) const {
-    node["orthographic"] = orthographic_;
-    node["fieldOfView"] = fieldOfView_;
-    node["depth"] = depth_;
-    node["cullingMask"] = cullingMask_;
+    cullingMask_ = mask.bits;
 }
 
 } // namespace platform

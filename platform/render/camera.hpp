@@ -84,7 +84,6 @@ public:
     Ray screenPointToRay(Vec2 screen) const;
 
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
 private:
     Vec3 ndcToWorld(Vec3 ndc) const;

@@ -1,7 +1,5 @@
 #include "platform/render/mesh_renderer.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/scene/enum_setting.hpp"
 
 namespace platform {
@@ -39,13 +37,6 @@ void MeshRenderer::settings(SettingsVisitor& s) {
     s("sortingOrder", material_.sortingOrder);
     s("castShadows", castShadows_);
     s("receiveShadows", receiveShadows_);
-}
-
-void MeshRenderer::describe(nlohmann::json& node) const {
-    node["mesh"] = std::string(meshKindName(mesh_.kind));
-    const Color& c = material_.color;
-    node["color"] = {c.r, c.g, c.b, c.a};
-    if (!material_.texture.empty()) node["texture"] = material_.texture;
 }
 
 } // namespace platform

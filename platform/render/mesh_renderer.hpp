@@ -34,7 +34,6 @@ public:
     void setTweenColor(Color c) override { material_.color = c; }
 
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
 private:
     MeshShape mesh_;

@@ -1,7 +1,5 @@
 #include "platform/render/world_text.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/ui/text.hpp"
 
 namespace platform {
@@ -36,10 +34,6 @@ void WorldText::settings(SettingsVisitor& s) {
     setWrapWidth(wrap);
     s("lineSpacing", style_.lineSpacing);
     s("faceCamera", faceCamera_);
-}
-
-void WorldText::describe(nlohmann::json& node) const {
-    node["text"] = text_;
 }
 
 } // namespace platform

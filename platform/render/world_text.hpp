@@ -40,7 +40,6 @@ public:
     void setTweenColor(Color c) override { style_.color = c; }
 
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
     // Glyphs of text in the scene are rasterised at this pixel size and scaled.
     static constexpr int kRasterSize = 64;

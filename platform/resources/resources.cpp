@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/log.hpp"
+#include "platform/core/resource_path.hpp"
 #include "platform/core/text_file.hpp"
 
 namespace platform {
@@ -11,16 +12,7 @@ namespace platform {
 Resources::Resources(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
 
 bool Resources::isSafePath(std::string_view resourcePath) {
-    if (resourcePath.empty() || resourcePath.front() == '/' || resourcePath.find('\\') != std::string_view::npos ||
-        resourcePath.find('\0') != std::string_view::npos) {
-        return false;
-    }
-    std::filesystem::path p{std::string(resourcePath)};
-    if (p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p) {
-        if (part == "..") return false;
-    }
-    return true;
+    return isSafeResourcePath(resourcePath);
 }
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath,

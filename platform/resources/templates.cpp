@@ -23,11 +23,35 @@ SceneObject* Templates::instantiate(std::string_view templatePath, SceneObject* 
 SceneObject* Templates::instantiate(std::string_view templatePath, Vec3 position, Quat rotation, SceneObject* parent) {
     auto tree = build(templatePath);
     if (!tree) return nullptr;
+    return &place(std::move(tree), position, rotation, parent);
+}
+
+SceneObject& Templates::place(std::unique_ptr<SceneObject> tree, Vec3 position, Quat rotation, SceneObject* parent) {
     // Placed before it goes live, so that its create hooks see the final pose.
     Transform* parentTransform = parent ? &parent->transform() : nullptr;
     tree->transform().setLocalPosition(parentTransform ? parentTransform->inverseTransformPoint(position) : position);
     tree->transform().setLocalRotation(parentTransform ? parentTransform->rotation().inverse() * rotation : rotation);
+    return world_.adopt(std::move(tree), parent);
+}
+
+std::unique_ptr<SceneObject> Templates::copy(const SceneObject& object, const SceneObject* parent) {
+    if (&object.world() != &world_ || (parent && &parent->world() != &world_)) {
+        log::error("cannot copy '{}': it or the parent given belongs to another world", object.path());
+        return nullptr;
+    }
+    return builder_.copy(object);
+}
+
+SceneObject* Templates::clone(const SceneObject& object, SceneObject* parent) {
+    auto tree = copy(object, parent);
+    if (!tree) return nullptr;
     return &world_.adopt(std::move(tree), parent);
+}
+
+SceneObject* Templates::clone(const SceneObject& object, Vec3 position, Quat rotation, SceneObject* parent) {
+    auto tree = copy(object, parent);
+    if (!tree) return nullptr;
+    return &place(std::move(tree), position, rotation, parent);
 }
 
 bool Templates::sceneExists(std::string_view sceneName) const {

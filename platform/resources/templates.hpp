@@ -24,6 +24,13 @@ public:
     SceneObject* instantiate(std::string_view templatePath, Vec3 position, Quat rotation,
                              SceneObject* parent = nullptr);
 
+    // A live copy of `object` with its children, components and their current settings under `parent` (a root
+    // when nullptr; never persistent), keeping its local transform; references inside the copied hierarchy point
+    // into the copy. Its create and show hooks have run when this returns; nullptr after an error line.
+    SceneObject* clone(const SceneObject& object, SceneObject* parent = nullptr);
+    // The same, placed at a world position and rotation.
+    SceneObject* clone(const SceneObject& object, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+
     // Replaces the scene now: the new scene is built first, so a scene that fails to load leaves the old one.
     bool loadScene(std::string_view sceneName);
     // Replaces the scene at the end of the frame.
@@ -35,6 +42,8 @@ public:
 
 private:
     std::unique_ptr<SceneObject> build(std::string_view templatePath);
+    std::unique_ptr<SceneObject> copy(const SceneObject& object, const SceneObject* parent);
+    SceneObject& place(std::unique_ptr<SceneObject> tree, Vec3 position, Quat rotation, SceneObject* parent);
 
     World& world_;
     Resources& resources_;

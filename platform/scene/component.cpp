@@ -56,13 +56,15 @@ void Component::destroy() {
 }
 
 void SettingsVisitor::operator()(std::string_view name, Ref<SceneObject>& ref) {
-    objectField(name, [&ref](SceneObject* o) { ref = Ref<SceneObject>(o); });
+    objectField(name, ref.get(), [&ref](SceneObject* o) { ref = Ref<SceneObject>(o); });
 }
 
 void SettingsVisitor::operator()(std::string_view name, std::vector<Ref<SceneObject>>& refs) {
-    // Each entry is resolved in turn; the visitor calls `assign` once per listed path.
-    refs.clear();
-    objectField(name, [&refs](SceneObject* o) { refs.emplace_back(o); });
+    std::vector<SceneObject*> current;
+    current.reserve(refs.size());
+    for (const auto& r : refs) current.push_back(r.get());
+    objectListField(name, current,
+                    [&refs](const std::vector<SceneObject*>& objects) { refs.assign(objects.begin(), objects.end()); });
 }
 
 } // namespace platform

@@ -57,7 +57,8 @@ public:
 
     // Scene settings, declared once: `s("speed", speed);`.
     virtual void settings(SettingsVisitor&) {}
-    // Adds what the driver's `tree` shows of this component (e.g. "text", "velocity").
+    // Adds the run-time state the driver's `tree` shows beside the settings (e.g. "velocity"); a key given here
+    // wins over a setting of the same name.
     virtual void describe(nlohmann::json&) const {}
 
     // Lifecycle hooks (see the frame loop).

@@ -146,7 +146,20 @@ private:
 template <typename T>
 requires std::is_base_of_v<Component, T>
 void SettingsVisitor::operator()(std::string_view name, Ref<T>& ref) {
-    objectField(name, [&ref](SceneObject* o) { ref = Ref<T>(o ? o->getComponent<T>() : nullptr); });
+    objectField(name, ref ? &ref->object() : nullptr,
+                [&ref](SceneObject* o) { ref = Ref<T>(o ? o->getComponent<T>() : nullptr); });
+}
+
+template <typename T>
+requires std::is_base_of_v<Component, T>
+void SettingsVisitor::operator()(std::string_view name, std::vector<Ref<T>>& refs) {
+    std::vector<SceneObject*> current;
+    current.reserve(refs.size());
+    for (const auto& r : refs) current.push_back(r ? &r->object() : nullptr);
+    objectListField(name, current, [&refs](const std::vector<SceneObject*>& objects) {
+        refs.clear();
+        for (SceneObject* o : objects) refs.emplace_back(o ? o->getComponent<T>() : nullptr);
+    });
 }
 
 } // namespace platform

@@ -1,11 +1,11 @@
 #include "platform/scene/template_builder.hpp"
 
-#include <set>
+#include <map>
 #include <stdexcept>
 
-#include "platform/core/color_parse.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/layers.hpp"
+#include "platform/scene/settings_json.hpp"
 
 namespace platform {
 namespace {
@@ -40,135 +40,6 @@ std::string nameOrIndex(const json& d, std::size_t index) {
     throw BuildError(where + ": " + what);
 }
 
-float number(const json& v, const std::string& where) {
-    if (!v.is_number()) fail(where, "expected a number");
-    return v.get<float>();
-}
-
-Vec3 vec3(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 3) fail(where, "expected [x, y, z]");
-    return {number(v[0], where), number(v[1], where), number(v[2], where)};
-}
-
-Vec2 vec2(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 2) fail(where, "expected [x, y]");
-    return {number(v[0], where), number(v[1], where)};
-}
-
-Color color(const json& v, const std::string& where) {
-    if (v.is_string()) {
-        if (auto parsed = parseHexColor(v.get<std::string>())) return Color(*parsed);
-        fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-    }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
-        fail(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
-    return {number(v[0], where), number(v[1], where), number(v[2], where), v.size() == 4 ? number(v[3], where) : 1.0f};
-}
-
-struct PendingReference {
-    json value;
-    std::function<void(SceneObject*)> assign;
-    std::string where;
-};
-
-// Fills a component's settings from its JSON entry and notices keys no setting took.
-class JsonSettingsReader final : public SettingsVisitor {
-public:
-    JsonSettingsReader(const json& entry, std::string where, std::vector<PendingReference>& references)
-        : entry_(entry), where_(std::move(where)), references_(references) {}
-
-    void field(std::string_view name, bool& value) override {
-        if (auto* v = take(name)) {
-            if (!v->is_boolean()) fail(at(name), "expected true or false");
-            value = v->get<bool>();
-        }
-    }
-    void field(std::string_view name, int& value) override {
-        if (auto* v = take(name)) {
-            if (!v->is_number_integer()) fail(at(name), "expected an integer");
-            value = v->get<int>();
-        }
-    }
-    void field(std::string_view name, float& value) override {
-        if (auto* v = take(name)) value = number(*v, at(name));
-    }
-    void field(std::string_view name, std::string& value) override {
-        if (auto* v = take(name)) {
-            if (!v->is_string()) fail(at(name), "expected a text");
-            value = v->get<std::string>();
-        }
-    }
-    void field(std::string_view name, Vec2& value) override {
-        if (auto* v = take(name)) value = vec2(*v, at(name));
-    }
-    void field(std::string_view name, Vec3& value) override {
-        if (auto* v = take(name)) value = vec3(*v, at(name));
-    }
-    void field(std::string_view name, Color& value) override {
-        if (auto* v = take(name)) value = color(*v, at(name));
-    }
-    void field(std::string_view name, std::vector<int>& value) override {
-        if (auto* v = take(name)) {
-            value.clear();
-            for (const auto& e : array(*v, name)) {
-                if (!e.is_number_integer()) fail(at(name), "expected integers");
-                value.push_back(e.get<int>());
-            }
-        }
-    }
-    void field(std::string_view name, std::vector<float>& value) override {
-        if (auto* v = take(name)) {
-            value.clear();
-            for (const auto& e : array(*v, name)) value.push_back(number(e, at(name)));
-        }
-    }
-    void field(std::string_view name, std::vector<std::string>& value) override {
-        if (auto* v = take(name)) {
-            value.clear();
-            for (const auto& e : array(*v, name)) {
-                if (!e.is_string()) fail(at(name), "expected texts");
-                value.push_back(e.get<std::string>());
-            }
-        }
-    }
-    void field(std::string_view name, std::vector<Vec3>& value) override {
-        if (auto* v = take(name)) {
-            value.clear();
-            for (const auto& e : array(*v, name)) value.push_back(vec3(e, at(name)));
-        }
-    }
-    void objectField(std::string_view name, const std::function<void(SceneObject*)>& assign) override {
-        if (auto* v = take(name)) {
-            if (!v->is_string() && !v->is_array()) fail(at(name), "expected an object path or a list of paths");
-            references_.push_back({*v, assign, at(name)});
-        }
-    }
-
-    void rejectUnknownKeys() const {
-        for (auto it = entry_.begin(); it != entry_.end(); ++it) {
-            if (it.key() != "type" && !taken_.count(it.key())) fail(where_, "unknown setting '" + it.key() + "'");
-        }
-    }
-
-private:
-    const json* take(std::string_view name) {
-        auto it = entry_.find(name);
-        if (it == entry_.end()) return nullptr;
-        taken_.insert(std::string(name));
-        return &*it;
-    }
-    const json& array(const json& v, std::string_view name) const {
-        if (!v.is_array()) fail(at(name), "expected a list");
-        return v;
-    }
-    std::string at(std::string_view name) const { return where_ + " setting '" + std::string(name) + "'"; }
-
-    const json& entry_;
-    std::string where_;
-    std::vector<PendingReference>& references_;
-    std::set<std::string, std::less<>> taken_;
-};
-
 class Build {
 public:
     Build(World& world, const ComponentRegistry& registry, const TemplateLookup& lookup)
@@ -193,23 +64,7 @@ public:
     }
 
     // Resolves object references against `root`, after the whole file is built.
-    void resolve(SceneObject& root) {
-        for (auto& r : references_) {
-            auto one = [&](const json& v) {
-                if (!v.is_string()) fail(r.where, "expected an object path");
-                std::string path = v.get<std::string>();
-                SceneObject* target = path.empty() ? &root : root.find(path);
-                if (!target) fail(r.where, "no object at '" + path + "'");
-                r.assign(target);
-            };
-            if (r.value.is_array()) {
-                for (const auto& v : r.value) one(v);
-            } else {
-                one(r.value);
-            }
-        }
-        references_.clear();
-    }
+    void resolve(SceneObject& root) { references_.resolve(pathResolver(root)); }
 
 private:
     void applyOverrides(SceneObject& o, const json& d, const std::string& parentWhere, bool allowBody, int depth) {
@@ -266,11 +121,11 @@ private:
         for (auto it = v.begin(); it != v.end(); ++it) {
             std::string at = where + " transform '" + it.key() + "'";
             if (it.key() == "position") {
-                o.transform().setLocalPosition(vec3(*it, at));
+                o.transform().setLocalPosition(readVec3(*it, at));
             } else if (it.key() == "rotation") {
-                o.transform().setLocalEulerAngles(vec3(*it, at));
+                o.transform().setLocalEulerAngles(readVec3(*it, at));
             } else if (it.key() == "scale") {
-                o.transform().setLocalScale(vec3(*it, at));
+                o.transform().setLocalScale(readVec3(*it, at));
             } else {
                 fail(where, "unknown transform key '" + it.key() + "'");
             }
@@ -284,7 +139,7 @@ private:
         std::string type = entry["type"].get<std::string>();
         Component* c = registry_.createOn(o, type);
         if (!c) fail(where, "unknown component type '" + type + "'");
-        JsonSettingsReader reader(entry, where + " " + type, references_);
+        JsonSettingsReader reader(world_, entry, where + " " + type, references_);
         c->settings(reader);
         reader.rejectUnknownKeys();
     }
@@ -292,7 +147,75 @@ private:
     World& world_;
     const ComponentRegistry& registry_;
     const TemplateLookup& lookup_;
-    std::vector<PendingReference> references_;
+    PendingReferences references_;
+};
+
+// Copies a live hierarchy: objects first, each component's settings written to JSON and read into a fresh
+// component of the same type, then the references, which are recorded as indices into `targets_` so that two
+// objects of the same name stay apart.
+class Copy {
+public:
+    Copy(World& world, const ComponentRegistry& registry, const SceneObject& original)
+        : world_(world), registry_(registry), original_(original) {}
+
+    std::unique_ptr<SceneObject> run() {
+        auto root = object(original_, quoted(original_.name()));
+        references_.resolve([this](const json& v, const std::string& where) { return counterpart(v, where); });
+        return root;
+    }
+
+private:
+    std::unique_ptr<SceneObject> object(const SceneObject& from, const std::string& where) {
+        auto o = world_.createDetached(from.name());
+        copies_[&from] = o.get();
+        o->setTag(from.tag());
+        o->setLayer(from.layer());
+        o->setActive(from.activeSelf());
+        o->transform().setLocalPosition(from.transform().localPosition());
+        o->transform().setLocalRotation(from.transform().localRotation());
+        o->transform().setLocalScale(from.transform().localScale());
+        for (const auto& c : from.components()) {
+            if (!c->isDestroying()) component(*o, *c, where);
+        }
+        for (const auto& child : from.children()) {
+            // An object on its way out is left out, and references to it read as none.
+            if (!child->isDestroying()) world_.adopt(object(*child, where + "/" + child->name()), o.get());
+        }
+        return o;
+    }
+
+    void component(SceneObject& o, Component& from, const std::string& where) {
+        const std::string type(from.typeName());
+        Component* c = registry_.createOn(o, type);
+        if (!c) {
+            log::warn("copy of {}: component {} is not registered by type name and is left out", where, type);
+            return;
+        }
+        json entry = json::object();
+        JsonSettingsWriter writer(world_, entry, [this](SceneObject& target) {
+            targets_.push_back(&target);
+            return json(targets_.size() - 1);
+        });
+        from.settings(writer);
+        JsonSettingsReader reader(world_, entry, where + " " + type, references_);
+        c->settings(reader);
+        reader.rejectUnknownKeys();
+        c->setEnabled(from.enabled());
+    }
+
+    SceneObject* counterpart(const json& v, const std::string& where) const {
+        if (!v.is_number_unsigned() || v.get<std::size_t>() >= targets_.size()) fail(where, "bad reference");
+        SceneObject* target = targets_[v.get<std::size_t>()];
+        if (auto it = copies_.find(target); it != copies_.end()) return it->second;
+        return target->isChildOf(original_) ? nullptr : target;
+    }
+
+    World& world_;
+    const ComponentRegistry& registry_;
+    const SceneObject& original_;
+    std::map<const SceneObject*, SceneObject*> copies_;
+    std::vector<SceneObject*> targets_;
+    PendingReferences references_;
 };
 
 } // namespace
@@ -334,6 +257,15 @@ std::optional<std::vector<std::unique_ptr<SceneObject>>> TemplateBuilder::buildS
     } catch (const std::exception& e) {
         log::error("cannot load scene '{}': {}", file, e.what());
         return std::nullopt;
+    }
+}
+
+std::unique_ptr<SceneObject> TemplateBuilder::copy(const SceneObject& original) const {
+    try {
+        return Copy(world_, registry_, original).run();
+    } catch (const std::exception& e) {
+        log::error("cannot copy '{}': {}", original.path(), e.what());
+        return nullptr;
     }
 }
 

@@ -33,6 +33,10 @@ public:
     // Every root of a scene description, all or nothing.
     std::optional<std::vector<std::unique_ptr<SceneObject>>> buildScene(const nlohmann::json& description,
                                                                         std::string_view file) const;
+    // A detached copy of a live hierarchy: names, activity, layers, tags, local transforms, children in order,
+    // and components of registered types with their current settings and enabled flags. A reference into the
+    // hierarchy points at the copy's counterpart; a reference outside it stays. nullptr after an error line.
+    std::unique_ptr<SceneObject> copy(const SceneObject& original) const;
 
 private:
     World& world_;

@@ -1,7 +1,5 @@
 #include "platform/ui/image.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/log.hpp"
 #include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -45,11 +43,6 @@ void Image::settings(SettingsVisitor& s) {
     s("fillClockwise", fillClockwise_);
     s("preserveAspect", preserveAspect_);
     s("nativeSize", storedNativeSize_);
-}
-
-void Image::describe(nlohmann::json& node) const {
-    node["sprite"] = sprite_;
-    if (type_ == ImageType::Filled) node["fillAmount"] = fillAmount_;
 }
 
 } // namespace platform

@@ -49,7 +49,6 @@ public:
     bool setNativeSize();
 
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
 private:
     std::string sprite_;

@@ -189,7 +189,6 @@ void InputField::settings(SettingsVisitor& s) {
 
 void InputField::describe(nlohmann::json& node) const {
     Selectable::describe(node);
-    node["text"] = text_;
     node["focused"] = isFocused();
 }
 

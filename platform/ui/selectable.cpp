@@ -108,6 +108,7 @@ void Selectable::settings(SettingsVisitor& s) {
 }
 
 void Selectable::describe(nlohmann::json& node) const {
+    // Whether it takes input now (canvas groups and activity included), over the setting of the same name.
     node["interactable"] = isInteractable();
 }
 

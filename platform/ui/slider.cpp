@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -141,11 +140,6 @@ void Slider::settings(SettingsVisitor& s) {
                  {SliderDirection::TopToBottom, "topToBottom"}});
     s("fill", fill_);
     s("handle", handle_);
-}
-
-void Slider::describe(nlohmann::json& node) const {
-    Selectable::describe(node);
-    node["value"] = value_;
 }
 
 } // namespace platform

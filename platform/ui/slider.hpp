@@ -50,7 +50,6 @@ public:
     bool dragsWithoutThreshold() const override { return true; }
     void onShow() override;
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
 private:
     void set(float value, bool notify);

@@ -1,7 +1,6 @@
 #include "platform/ui/text.hpp"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
 #include "platform/scene/enum_setting.hpp"
@@ -98,10 +97,6 @@ void Text::settings(SettingsVisitor& s) {
     s("minFontSize", minFontSize_);
     s("maxFontSize", maxFontSize_);
     setBestFitRange(minFontSize_, maxFontSize_);
-}
-
-void Text::describe(nlohmann::json& node) const {
-    node["text"] = text_;
 }
 
 } // namespace platform

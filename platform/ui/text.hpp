@@ -63,7 +63,6 @@ public:
     static Vec2 estimateSize(std::string_view text, float fontSize, float wrapWidth, float lineSpacing);
 
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
 private:
     std::string text_;

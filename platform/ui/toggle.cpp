@@ -1,7 +1,6 @@
 #include "platform/ui/toggle.hpp"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/graphic.hpp"
@@ -112,11 +111,6 @@ void Toggle::settings(SettingsVisitor& s) {
     s("isOn", isOn_);
     s("group", group_);
     s("checkmark", checkmark_);
-}
-
-void Toggle::describe(nlohmann::json& node) const {
-    Selectable::describe(node);
-    node["isOn"] = isOn_;
 }
 
 } // namespace platform

@@ -62,7 +62,6 @@ public:
     void onShow() override;
     void onHide() override;
     void settings(SettingsVisitor& s) override;
-    void describe(nlohmann::json& node) const override;
 
 private:
     friend class ToggleGroup;

@@ -1,6 +1,7 @@
 #include "platform/app/driver/tree_json.hpp"
 
 #include "platform/scene/world.hpp"
+#include "platform/scene/settings_json.hpp"
 
 namespace platform {
 namespace {
@@ -27,6 +28,14 @@ nlohmann::json describeTree(const SceneObject& object) {
     for (const auto& c : object.components()) {
         if (c->isDestroying()) continue;
         components.push_back(std::string(c->typeName()));
+        // Settings as a scene file would give them (references as scene paths); a key the object or an earlier
+        // component already shows is kept. Run-time state from `describe` comes last and wins.
+        nlohmann::json settings = nlohmann::json::object();
+        JsonSettingsWriter writer(object.world(), settings, [](SceneObject& target) { return target.path(); });
+        c->settings(writer);
+        for (auto it = settings.begin(); it != settings.end(); ++it) {
+            if (!node.contains(it.key())) node[it.key()] = std::move(it.value());
+        }
         c->describe(node);
     }
     node["components"] = components;

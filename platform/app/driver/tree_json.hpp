@@ -8,7 +8,8 @@
 namespace platform {
 
 // {"name","path","active","visible","layer","tag","pos","scale","euler","components","children"}
-// plus whatever its components add (e.g. "text").
+// plus its components' settings in scene-file form (e.g. "text"; the first component to give a key keeps it)
+// and the run-time state they describe (e.g. "velocity").
 nlohmann::json describeTree(const SceneObject& object);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "anim_fixture.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "platform/core/random.hpp"
+#include "platform/scene/settings_json.hpp"
 
 using namespace platform;
 using anim_test::expectNear;
@@ -178,6 +179,16 @@ TEST_F(ParticleTest, HiddenEffectDropsItsParticlesWithoutReporting) {
     EXPECT_EQ(stops, 0);
     effect.object().setActive(true);
     EXPECT_EQ(effect.particles().size(), 5u) << "played on awake again";
+}
+
+TEST_F(ParticleTest, WritingTheSettingsKeepsColoursSetByCode) {
+    ParticleEffect::Config c = burst(1, 4, 1);
+    c.colors = {Color::blue()};
+    ParticleEffect& effect = make(c);
+    nlohmann::json written;
+    JsonSettingsWriter writer(world, written, {});
+    effect.settings(writer);
+    EXPECT_EQ(effect.config().colors, std::vector<Color>{Color::blue()});
 }
 
 } // namespace

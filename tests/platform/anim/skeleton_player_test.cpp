@@ -6,6 +6,7 @@
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
+#include "platform/scene/settings_json.hpp"
 #include "platform/scene/template_builder.hpp"
 
 using namespace platform;
@@ -160,6 +161,29 @@ TEST(SkeletonSettingsTest, InitializeClearsTracksAndReappliesTheSkin) {
     EXPECT_EQ(player.trackCount(), 1);
     EXPECT_EQ(player.currentAnimation(), "idle");
     EXPECT_FLOAT_EQ(player.animationTime(), 0.0f);
+}
+
+TEST(SkeletonSettingsTest, WritingTheSettingsKeepsWhatCodeChanged) {
+    World world;
+    AnimationSystem system{world};
+    ComponentRegistry registry;
+    addAnimComponents(registry);
+    TemplateBuilder builder(world, registry, [](std::string_view) { return nullptr; });
+    auto tree = builder.build(nlohmann::json::parse(R"({"name": "Cat", "components": [{"type": "SkeletonPlayer",
+        "skins": ["red=Zintar/Sprites/CatRed"], "animations": ["idle=1.5"], "skin": "red"}]})"),
+                              "test");
+    ASSERT_NE(tree, nullptr);
+    auto& player = *world.adopt(std::move(tree)).getComponent<SkeletonPlayer>();
+    player.addSkin("red", {"Zintar/Sprites/CatRedder", ""});
+    player.defineAnimation("idle", 3.0f);
+
+    nlohmann::json written;
+    JsonSettingsWriter writer(world, written, {});
+    player.settings(writer);
+    EXPECT_EQ(written["skins"], nlohmann::json::array({"red=Zintar/Sprites/CatRed"}));
+    player.setSkin("red");
+    EXPECT_EQ(player.skinSprite(), "Zintar/Sprites/CatRedder");
+    EXPECT_FLOAT_EQ(player.animationDuration("idle").value_or(0), 3.0f);
 }
 
 } // namespace

@@ -19,6 +19,20 @@ struct Caption : Component {
     void describe(json& node) const override { node["text"] = text; }
 };
 
+// Settings that meet the object's own keys and each other's, and a run-time reading.
+struct Gauge : Component {
+    static constexpr std::string_view kTypeName = "Gauge";
+    std::string name = "gauge";
+    float level = 0.5f;
+    Ref<SceneObject> target;
+    void settings(SettingsVisitor& s) override {
+        s("name", name);
+        s("level", level);
+        s("target", target);
+    }
+    void describe(json& node) const override { node["reading"] = level * 2; }
+};
+
 struct DriverTest : ::testing::Test {
     HeadlessApp h{R"({"name": "Test", "children": [
         {"name": "Canvas", "children": [{"name": "BG", "layer": "UI", "tag": "Panel",
@@ -50,6 +64,19 @@ TEST_F(DriverTest, FramesAndWaitAdvanceWholeFrames) {
     EXPECT_EQ(answers[2]["frame"], 34) << "a part of a frame is a whole frame";
     EXPECT_NEAR(answers[2]["time"].get<double>(), 34.0 / 60.0, 1e-4);
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(DriverTest, TreeShowsSettingsAsASceneFileGivesThemThenRunTimeState) {
+    SceneObject* bg = h.app->world().find("Canvas/BG");
+    auto& first = bg->addComponent<Gauge>();
+    first.target = bg->find("ScorePanel");
+    bg->addComponent<Gauge>().level = 0.25f;
+    const json node = run("tree Canvas/BG\n")[0]["tree"];
+    EXPECT_EQ(node["name"], "BG") << "the object's own keys are kept";
+    EXPECT_EQ(node["level"], 0.5) << "the first component to give a key keeps it";
+    EXPECT_EQ(node["target"], "Canvas/BG/ScorePanel") << "references as scene paths";
+    EXPECT_EQ(node["reading"], 0.5) << "run-time state from describe";
+    EXPECT_EQ(node["components"], json::array({"Gauge", "Gauge"}));
 }
 
 TEST_F(DriverTest, TreeDescribesObjectsAndTheirComponents) {

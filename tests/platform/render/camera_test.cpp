@@ -99,7 +99,7 @@ TEST_F(CameraTest, SettingsFromASceneFile) {
     registerRenderComponents(registry);
     TemplateBuilder builder(world, registry, [](std::string_view) { return nullptr; });
     auto tree = builder.build(nlohmann::json::parse(R"({"name": "Cam", "components": [{"type": "Camera",
-        "fieldOfView": 40, "clearFlags": "depth", "cullingLayers": ["UI"], "viewportSize": [0.5, 1],
+        "fieldOfView": 40, "clearFlags": "depth", "cullingMask": ["UI"], "viewportSize": [0.5, 1],
         "nearClip": 5, "farClip": 1}]})"),
                               "test");
     ASSERT_TRUE(tree);

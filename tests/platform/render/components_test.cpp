@@ -11,6 +11,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/render/world_text.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/settings_json.hpp"
 #include "platform/scene/template_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -59,9 +60,10 @@ TEST_F(RenderComponentsTest, SceneFilesSetMeshMaterialTextAndLight) {
     EXPECT_EQ(text->text(), "16");
     EXPECT_EQ(text->alignment(), Vec2(0, 0));
     EXPECT_TRUE(text->faceCamera());
-    nlohmann::json node;
-    text->describe(node);
-    EXPECT_EQ(node["text"], "16");
+    nlohmann::json written;
+    JsonSettingsWriter writer(world, written, {});
+    text->settings(writer);
+    EXPECT_EQ(written["text"], "16");
 }
 
 TEST_F(RenderComponentsTest, UnknownMeshKindKeepsTheBoxWithAWarning) {
