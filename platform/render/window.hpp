@@ -13,7 +13,7 @@ struct SDL_Window;
 namespace platform {
 
 struct WindowOptions {
-    std::string title = "Zintar";
+    std::string title = "Game";
     // Portrait phone shape by default.
     int width = 540;
     int height = 960;

@@ -23,7 +23,7 @@ using TemplateLookup = std::function<const nlohmann::json*(std::string_view path
 //    "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
 //    "components": [{"type": "RigidBody", "mass": 2}, ...],
 //    "children": [ {...}, {"template": "Zintar/Block/Quad", "name": "Quad", "transform": {...}} ]}
-// A scene: {"name": "Zintar_Game", "children": [roots...]}.
+// A scene: {"name": "Main", "children": [roots...]}.
 class TemplateBuilder {
 public:
     TemplateBuilder(World& world, const ComponentRegistry& registry, TemplateLookup lookup);
