@@ -6,10 +6,10 @@
 #include <iterator>
 
 #include "platform/core/log.hpp"
-#include "platform/net/image_decode.hpp"
+#include "platform/image/image_decode.hpp"
 #include "platform/resources/resources.hpp"
 
-// The program's stb_image implementation lives in the net module; this file owns the writer's.
+// The program's stb_image implementation lives in the image module; this file owns the writer's.
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

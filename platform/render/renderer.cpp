@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
-#include "platform/net/image_decode.hpp"
+#include "platform/image/image_decode.hpp"
 #include "platform/render/bitmap.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
