@@ -117,6 +117,7 @@ void Application::frame(float unscaledDelta) {
     world_.runLateFrameHooks();
     world_.processDestroys();
     templates_.applyRequestedScene();
+    templates_.advanceSceneLoads();
     for (auto& s : systems_) s->onRender();
     store_->commit();
 }
