@@ -164,39 +164,47 @@ void Resources::noteOrigins(const std::vector<RootId>& origins) {
 
 AssetLoaderRegistration Resources::registerErased(std::type_index type, std::string typeName, ErasedLoader loader) {
     TypeCache& cache = types_[type];
-    cache.typeName = std::move(typeName);
-    cache.loader = std::move(loader);
-    cache.token = ++nextToken_;
+    const std::uint64_t token = ++nextToken_;
+    cache.loaders.push_back({token, std::move(typeName), std::move(loader)});
     cache.entries.clear();
-    return AssetLoaderRegistration(self_, type, cache.token);
+    return AssetLoaderRegistration(self_, type, token);
 }
 
 void Resources::unregister(std::type_index type, std::uint64_t token) {
     auto it = types_.find(type);
-    if (it == types_.end() || it->second.token != token) return; // replaced since
-    types_.erase(it);
+    if (it == types_.end()) return;
+    auto& loaders = it->second.loaders;
+    auto loader = std::find_if(loaders.begin(), loaders.end(), [token](const Loader& l) { return l.token == token; });
+    if (loader == loaders.end()) return;
+    // What the loader in use made goes with it.
+    if (std::next(loader) == loaders.end()) it->second.entries.clear();
+    loaders.erase(loader);
+    if (loaders.empty() && it->second.entries.empty()) types_.erase(it);
 }
 
 std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::string_view path) {
-    auto typeIt = types_.find(type);
-    if (typeIt == types_.end() || !typeIt->second.loader) {
-        log::error("asset '{}' cannot be loaded: nothing loads assets of type {}", path, type.name());
-        return nullptr;
-    }
-    const std::string typeName = typeIt->second.typeName;
     if (!isSafePath(path)) {
         log::error("resource path '{}' refused: it would leave the asset folders", path);
         return nullptr;
     }
-    auto& entries = typeIt->second.entries;
-    if (auto it = entries.find(path); it != entries.end()) {
-        noteOrigins(it->second.origins);
-        if (!it->second.asset) {
-            log::warn("{} '{}' is not available: it failed to load before (tried again once a bundle is loaded or "
-                      "released)",
-                      typeName, path);
+    auto typeIt = types_.find(type);
+    const bool hasLoader = typeIt != types_.end() && !typeIt->second.loaders.empty();
+    const std::string typeName = hasLoader ? typeIt->second.loaders.back().typeName : std::string("asset");
+    if (typeIt != types_.end()) {
+        auto& entries = typeIt->second.entries;
+        if (auto it = entries.find(path); it != entries.end()) {
+            noteOrigins(it->second.origins);
+            if (!it->second.asset) {
+                log::warn("{} '{}' is not available: it failed to load before (tried again once a bundle is loaded "
+                          "or released)",
+                          typeName, path);
+            }
+            return it->second.asset;
         }
-        return it->second.asset;
+    }
+    if (!hasLoader) {
+        log::error("asset '{}' cannot be loaded: nothing loads assets of type {}", path, type.name());
+        return nullptr;
     }
     for (const LoadFrame& frame : loading_) {
         if (frame.type == type && frame.path == path) {
@@ -205,8 +213,9 @@ std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::str
         }
     }
 
-    const std::uint64_t token = typeIt->second.token;
-    ErasedLoader loader = typeIt->second.loader; // the loader may replace itself while it runs
+    // Copied: the loader may register or take back loaders while it runs.
+    const std::uint64_t token = typeIt->second.loaders.back().token;
+    ErasedLoader loader = typeIt->second.loaders.back().load;
     loading_.push_back({type, std::string(path), {}});
     std::shared_ptr<const void> asset;
     try {
@@ -222,9 +231,9 @@ std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::str
     loading_.pop_back();
     noteOrigins(origins);
 
-    // Kept only while the loader that made it is still the registered one.
+    // Kept only while the loader that made it is still the one in use.
     typeIt = types_.find(type);
-    if (typeIt != types_.end() && typeIt->second.token == token) {
+    if (typeIt != types_.end() && !typeIt->second.loaders.empty() && typeIt->second.loaders.back().token == token) {
         typeIt->second.entries.insert_or_assign(std::string(path), Entry{asset, std::move(origins)});
     }
     return asset;

@@ -87,7 +87,8 @@ public:
 
     // --- typed assets -----------------------------------------------------------------------------------------
 
-    // Replaces the loader of T's assets (what was cached for T is dropped); `typeName` names them in messages.
+    // Makes `loader` the one of T's assets (what was cached for T is dropped) until the registration is reset;
+    // `typeName` names them in messages.
     template <typename T>
     [[nodiscard]] AssetLoaderRegistration registerLoader(std::string typeName, AssetLoader<T> loader) {
         return registerErased(std::type_index(typeid(T)), std::move(typeName),
@@ -174,10 +175,14 @@ private:
         std::shared_ptr<const void> asset; // nullptr: the load failed, remembered
         std::vector<RootId> origins;       // the roots read to make it
     };
-    struct TypeCache {
-        std::string typeName;
-        ErasedLoader loader;
+    struct Loader {
         std::uint64_t token = 0;
+        std::string typeName;
+        ErasedLoader load;
+    };
+    struct TypeCache {
+        // The last registered is the one in use; taking it back brings the one before into use again.
+        std::vector<Loader> loaders;
         std::map<std::string, Entry, std::less<>> entries;
     };
     // A load in progress: what it has read so far.

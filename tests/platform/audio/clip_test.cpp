@@ -105,6 +105,17 @@ TEST_F(ClipLoading, WavAndOggAreFoundByResourcePathAndKept) {
     EXPECT_NEAR(theme->length(), 2.0, 1e-3);
 }
 
+TEST_F(ClipLoading, AClipFromABundleGoesWithItAndStaysValidForItsHolder) {
+    assets.write("Bundles/Voices/Sounds/Hello.wav", makeWav(8000, 4000));
+    EXPECT_EQ(audio.clip("Sounds/Hello"), nullptr);
+    ASSERT_TRUE(resources.loadBundle("Voices"));
+    auto hello = audio.clip("Sounds/Hello");
+    ASSERT_TRUE(hello);
+    ASSERT_TRUE(resources.releaseBundle("Voices"));
+    EXPECT_EQ(audio.clip("Sounds/Hello"), nullptr);
+    EXPECT_DOUBLE_EQ(hello->length(), 0.5);
+}
+
 TEST_F(ClipLoading, MissingAndUndecodableClipsGiveNullAreRememberedAndWarnedAtEachRequest) {
     assets.write("Sounds/Broken.wav", "this is not audio");
     assets.write("Sounds/Fake.ogg", "OggS and then nothing");

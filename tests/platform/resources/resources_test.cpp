@@ -219,6 +219,18 @@ TEST_F(AssetCacheTest, AssetsAreCachedByPathAndTypeAndSharedWithWhoeverHoldsThem
     EXPECT_EQ(warningsNaming("Greeting"), 1);
 }
 
+TEST_F(AssetCacheTest, ALaterLoaderIsUsedUntilItIsTakenBack) {
+    artist.write("Greeting.txt", "hello");
+    auto first = resources.load<Shout>("Greeting");
+    {
+        auto whisper = resources.registerLoader<Shout>(
+            "whisper", [](Resources&, std::string_view) { return std::make_shared<const Shout>(Shout{"psst"}); });
+        EXPECT_EQ(resources.load<Shout>("Greeting")->text, "psst") << "what the first one made was dropped";
+    }
+    EXPECT_EQ(resources.load<Shout>("Greeting")->text, "HELLO") << "the first one is back in use";
+    EXPECT_EQ(first->text, "HELLO");
+}
+
 TEST_F(AssetCacheTest, AMissingAssetIsRememberedAndWarnedAboutAtEachRequestUntilABundleIsMountedOrReleased) {
     artist.write("Bundles/Extras/Readme.txt", "extras");
     for (int i = 0; i < 3; ++i) {
