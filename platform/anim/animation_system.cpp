@@ -23,7 +23,17 @@ void AnimatedComponent::leaveAnimation() {
     if (system_) system_->leave(*this);
 }
 
-AnimationSystem::AnimationSystem(World& world, Resources* resources) : world_(world), resources_(resources) {
+AnimationSystem::AnimationSystem(World& world, Resources* resources)
+    : world_(world),
+      ownResources_(resources ? nullptr : std::make_unique<Resources>(std::vector<std::filesystem::path>{})),
+      resources_(resources ? resources : ownResources_.get()) {
+    clipLoader_ = resources_->registerLoader<AnimationClip>("animation clip", [](Resources& r, std::string_view path) {
+        auto description = r.load<nlohmann::json>(path);
+        if (!description) return std::shared_ptr<const AnimationClip>();
+        auto clip = AnimationClip::fromJson(*description, path);
+        if (!clip) return std::shared_ptr<const AnimationClip>();
+        return std::make_shared<const AnimationClip>(std::move(*clip));
+    });
     world_.setService<AnimationSystem>(this);
     // Components shown before the system existed.
     for (SceneObject* root : world_.roots()) {
@@ -87,22 +97,11 @@ void AnimationSystem::onAnimate(float dt) {
 }
 
 std::shared_ptr<const AnimationClip> AnimationSystem::clip(std::string_view resourcePath) {
-    if (auto it = clips_.find(resourcePath); it != clips_.end()) return it->second;
-    std::shared_ptr<const AnimationClip> parsed;
-    if (!resources_) {
-        log::error("animation clip '{}' cannot be loaded: no resources were given to the animation system",
-                   resourcePath);
-    } else if (const nlohmann::json* description = resources_->loadJson(resourcePath)) {
-        if (auto clip = AnimationClip::fromJson(*description, resourcePath)) {
-            parsed = std::make_shared<const AnimationClip>(std::move(*clip));
-        }
-    }
-    clips_.emplace(std::string(resourcePath), parsed);
-    return parsed;
+    return resources_->load<AnimationClip>(resourcePath);
 }
 
 void AnimationSystem::addClip(std::string resourcePath, AnimationClip clip) {
-    clips_[std::move(resourcePath)] = std::make_shared<const AnimationClip>(std::move(clip));
+    resources_->put<AnimationClip>(resourcePath, std::make_shared<const AnimationClip>(std::move(clip)));
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
-// Advances animators, skeleton players, particle effects and line renderers once a frame, and keeps parsed clips.
+// Advances animators, skeleton players, particle effects and line renderers once a frame; loads animation clips.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +21,8 @@ public:
     int order() const override { return system_order::kAnimation; }
     const char* systemName() const override { return "AnimationSystem"; }
 
-    // Without resources, clips can only be added from code.
+    // Without resources, clips can only be added from code. With them, the system registers the loader of
+    // AnimationClip assets in their cache.
     explicit AnimationSystem(World& world, Resources* resources = nullptr);
     ~AnimationSystem() override;
     AnimationSystem(const AnimationSystem&) = delete;
@@ -35,8 +35,9 @@ public:
     // Components that join during the pass wait for the next one.
     void onAnimate(float dt) override;
 
-    // The clip at a resource path ("Zintar/Anim/BlockAppear", read from its .json), parsed once and kept;
-    // nullptr after an error line when missing or malformed (the failure is kept too, so it is reported once).
+    // The clip at a resource path ("Zintar/Anim/BlockAppear", read from its .json), parsed once and kept in the
+    // resources' cache; nullptr after an error line when missing or malformed (the failure is remembered, and
+    // warned about at each request).
     std::shared_ptr<const AnimationClip> clip(std::string_view resourcePath);
     // Makes `clip` what `resourcePath` gives (clips made in code, tests).
     void addClip(std::string resourcePath, AnimationClip clip);
@@ -52,11 +53,13 @@ private:
     void compact();
 
     World& world_;
+    // Without resources given, an empty set of roots of its own holds the clips added from code.
+    std::unique_ptr<Resources> ownResources_;
     Resources* resources_;
+    AssetLoaderRegistration clipLoader_;
     std::vector<AnimatedComponent*> joined_;
     bool hasGaps_ = false;
     int animating_ = 0;
-    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
 };
 
 } // namespace platform

@@ -122,6 +122,7 @@ void Application::frame(float unscaledDelta) {
     world_.runLateFrameHooks();
     world_.processDestroys();
     templates_.applyRequestedScene();
+    templates_.advanceSceneLoads();
     forEachSystem("onRender", [](EngineSystem& s) { s.onRender(); });
     store_->commit();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,13 +30,14 @@ public:
     // Whether sound reaches a device.
     virtual bool hasDevice() const = 0;
 
-    // Decodes a file for playing: what goes in AudioClip::samples (may be null), or the reason it cannot.
+    // Decodes a WAV or OGG file's bytes for playing: what goes in AudioClip::samples (may be null), or the reason
+    // it cannot.
     struct Samples {
         std::shared_ptr<void> data;
         std::string error;
         bool ok = true;
     };
-    virtual Samples loadSamples(const std::filesystem::path& file) = 0;
+    virtual Samples loadSamples(std::string_view bytes) = 0;
 
     // 0 when nothing plays (no channel, or an offset past the end of a clip that does not loop).
     virtual VoiceId start(const VoiceStart& request) = 0;

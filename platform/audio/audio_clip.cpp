@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace platform {
@@ -71,9 +71,11 @@ AudioClip::InfoResult readWav(std::istream& in, std::uint64_t size) {
     return failure(format ? "WAV has no data chunk" : "WAV has no fmt chunk");
 }
 
-AudioClip::InfoResult readOgg(const std::filesystem::path& file) {
+AudioClip::InfoResult readOgg(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return failure("too large");
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_filename(file.c_str(), &error, nullptr);
+    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &error, nullptr);
     if (!vorbis) return failure("not a readable Ogg Vorbis stream (error " + std::to_string(error) + ")");
     stb_vorbis_info vi = stb_vorbis_get_info(vorbis);
     AudioClipInfo info;
@@ -93,19 +95,9 @@ AudioClip::InfoResult AudioClip::readWavInfo(std::string_view bytes) {
     return readWav(in, bytes.size());
 }
 
-AudioClip::InfoResult AudioClip::readInfo(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return failure("cannot be opened");
-    std::array<char, 4> magic{};
-    in.read(magic.data(), magic.size());
-    std::string_view head(magic.data(), static_cast<std::size_t>(in.gcount()));
-    if (head == "OggS") return readOgg(file);
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) return failure("cannot be sized");
-    in.clear();
-    in.seekg(0);
-    return readWav(in, size);
+AudioClip::InfoResult AudioClip::readInfo(std::string_view bytes) {
+    if (bytes.substr(0, 4) == "OggS") return readOgg(bytes);
+    return readWavInfo(bytes);
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,13 +27,13 @@ public:
     const AudioClipInfo& info() const { return info_; }
     void* samples() const { return samples_.get(); }
 
-    // Reads the length and format of a WAV or OGG file from its headers; the reason when it cannot.
+    // Reads the length and format of a WAV or OGG file's bytes from its headers; the reason when it cannot.
     struct InfoResult {
         std::optional<AudioClipInfo> info;
         std::string error;
     };
-    static InfoResult readInfo(const std::filesystem::path& file);
-    // The same for WAV bytes already in memory.
+    static InfoResult readInfo(std::string_view bytes);
+    // The same for bytes known to be WAV.
     static InfoResult readWavInfo(std::string_view bytes);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/text_file.hpp"
 
 namespace platform {
 namespace {
@@ -24,6 +25,16 @@ AudioSystem::AudioSystem(World& world, Resources* resources, AudioOutput output)
 AudioSystem::AudioSystem(World& world, Resources* resources, std::unique_ptr<AudioBackend> backend)
     : world_(world), resources_(resources), backend_(backend ? std::move(backend) : makeNullAudioBackend()) {
     world_.setService<AudioSystem>(this);
+    if (resources_) {
+        clipLoader_ = resources_->registerLoader<AudioClip>("sound", [this](Resources& r, std::string_view path) {
+            auto file = r.readFile(path, {".wav", ".ogg"});
+            if (!file) {
+                log::warn("sound '{}' not found (.wav or .ogg)", path);
+                return std::shared_ptr<const AudioClip>();
+            }
+            return decode(file->bytes, std::string(path));
+        });
+    }
 }
 
 AudioSystem::~AudioSystem() {
@@ -41,26 +52,29 @@ void AudioSystem::onAnimate(float dt) {
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view resourcePath) {
-    if (auto it = clips_.find(resourcePath); it != clips_.end()) return it->second;
-    std::shared_ptr<const AudioClip> loaded;
     if (!resources_) {
         log::warn("sound '{}' cannot be loaded: the audio system has no resources", resourcePath);
-    } else if (auto file = resources_->locate(resourcePath, {".wav", ".ogg"})) {
-        loaded = loadFile(*file, std::string(resourcePath));
-    } else {
-        log::warn("sound '{}' not found (.wav or .ogg)", resourcePath);
+        return nullptr;
     }
-    clips_.emplace(std::string(resourcePath), loaded);
-    return loaded;
+    return resources_->load<AudioClip>(resourcePath);
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::loadFile(const std::filesystem::path& file, std::string name) {
-    AudioClip::InfoResult info = AudioClip::readInfo(file);
+    auto bytes = readTextFile(file);
+    if (!bytes) {
+        log::warn("sound '{}' cannot be read: cannot be opened", name);
+        return nullptr;
+    }
+    return decode(*bytes, std::move(name));
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::decode(std::string_view bytes, std::string name) {
+    AudioClip::InfoResult info = AudioClip::readInfo(bytes);
     if (!info.info) {
         log::warn("sound '{}' cannot be read: {}", name, info.error);
         return nullptr;
     }
-    AudioBackend::Samples samples = backend_->loadSamples(file);
+    AudioBackend::Samples samples = backend_->loadSamples(bytes);
     if (!samples.ok) {
         log::warn("sound '{}' cannot be decoded: {}", name, samples.error);
         return nullptr;

@@ -1,7 +1,7 @@
-// The world's sound: the back end, the clip cache, the master volume and the global pause.
+// The world's sound: the back end, the loader of sound clips, the master volume and the global pause.
 #pragma once
 
-#include <map>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,11 +41,14 @@ public:
     // Moves voices on: with game time on the null back end, so a time scale of 0 holds them.
     void onAnimate(float dt) override;
 
-    // The clip at a resource path ("Zintar/Sounds/Pop", a .wav or .ogg), loaded once and kept; nullptr after a
-    // warning when missing or undecodable (the failure is kept too, so it is reported once).
+    // The clip at a resource path ("Zintar/Sounds/Pop", a .wav or .ogg), an asset of the resources' cache (the
+    // system registers the loader of AudioClip assets there); nullptr after a warning when missing or
+    // undecodable (the failure is remembered, and warned about at each request).
     std::shared_ptr<const AudioClip> clip(std::string_view resourcePath);
     // Loads a file outside the asset folders (generated sounds); nullptr after a warning.
     std::shared_ptr<const AudioClip> loadFile(const std::filesystem::path& file, std::string name);
+    // Decodes a WAV or OGG file's bytes; nullptr after a warning naming `name`.
+    std::shared_ptr<const AudioClip> decode(std::string_view bytes, std::string name);
 
     float masterVolume() const { return masterVolume_; }
     // Clamped to [0, 1].
@@ -68,8 +71,8 @@ private:
     World& world_;
     Resources* resources_;
     std::unique_ptr<AudioBackend> backend_;
-    // After the back end, so that clips are freed while the device is still open.
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    // After the back end: taking the loader back drops the cached clips while the device is still open.
+    AssetLoaderRegistration clipLoader_;
     std::set<AudioSource*> sources_;
     float masterVolume_ = 1;
     bool paused_ = false;

@@ -11,7 +11,7 @@ class NullAudioBackend final : public AudioBackend {
 public:
     std::string_view name() const override { return "null"; }
     bool hasDevice() const override { return false; }
-    Samples loadSamples(const std::filesystem::path&) override { return {}; }
+    Samples loadSamples(std::string_view) override { return {}; }
 
     VoiceId start(const VoiceStart& request) override {
         if (!request.clip) return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -45,8 +46,13 @@ public:
     std::string_view name() const override { return "sdl_mixer"; }
     bool hasDevice() const override { return true; }
 
-    Samples loadSamples(const std::filesystem::path& file) override {
-        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Samples loadSamples(std::string_view bytes) override {
+        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            return {nullptr, "too large", false};
+        // The chunk is decoded into memory of its own: the bytes are not needed after this call.
+        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!source) return {nullptr, SDL_GetError(), false};
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(source, /*freesrc=*/1);
         if (!chunk) return {nullptr, Mix_GetError(), false};
         return {std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); }), {}, true};
     }

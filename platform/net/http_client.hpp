@@ -2,7 +2,7 @@
 // Frame-driven HTTP client: requests run in the background of libcurl's multi interface and complete in poll().
 
 #include "platform/net/http_types.hpp"
-#include "platform/net/image_decode.hpp"
+#include "platform/image/image_decode.hpp"
 
 #include <cstddef>
 #include <functional>

@@ -6,11 +6,9 @@
 #include <iterator>
 
 #include "platform/core/log.hpp"
-#include "platform/net/image_decode.hpp"
-#include "platform/resources/resources.hpp"
+#include "platform/image/image_decode.hpp"
 
-// The program's stb_image implementation lives in the net module; this file owns the writer's.
-#include <stb/stb_image.h>
+// The program's stb_image implementation lives in the image module; this file owns the writer's.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -39,10 +37,6 @@ void Bitmap::flipRows() {
     }
 }
 
-std::optional<std::filesystem::path> locateImage(const Resources& resources, std::string_view resourcePath) {
-    return resources.locate(resourcePath, {kImageExtensions[0], kImageExtensions[1], kImageExtensions[2]});
-}
-
 std::optional<Bitmap> loadBitmapFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -56,12 +50,6 @@ std::optional<Bitmap> loadBitmapFile(const std::filesystem::path& file) {
         return std::nullopt;
     }
     return Bitmap{decoded->width, decoded->height, std::move(decoded->rgba)};
-}
-
-std::optional<Vec2> imageFileSize(const std::filesystem::path& file) {
-    int width = 0, height = 0, channels = 0;
-    if (stbi_info(file.c_str(), &width, &height, &channels) == 0) return std::nullopt;
-    return Vec2{static_cast<float>(width), static_cast<float>(height)};
 }
 
 bool savePng(const Bitmap& bitmap, const std::filesystem::path& file) {

@@ -1,4 +1,4 @@
-// RGBA pictures in memory: loading images by resource path, saving PNG files, reading single pixels.
+// RGBA pictures in memory: loading and saving PNG files, reading single pixels.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,6 @@
 #include "platform/core/math.hpp"
 
 namespace platform {
-
-class Resources;
 
 struct Bitmap {
     int width = 0;
@@ -31,12 +29,8 @@ struct Bitmap {
 // Image file extensions tried after the resource path itself.
 inline constexpr std::string_view kImageExtensions[] = {"", ".png", ".jpg"};
 
-// The file of an image resource, or std::nullopt.
-std::optional<std::filesystem::path> locateImage(const Resources& resources, std::string_view resourcePath);
 // Decodes a PNG/JPEG file; std::nullopt with a warning when it cannot be read.
 std::optional<Bitmap> loadBitmapFile(const std::filesystem::path& file);
-// Width and height of an image file without decoding it.
-std::optional<Vec2> imageFileSize(const std::filesystem::path& file);
 // Writes the bitmap as a PNG; false with an error line when it cannot.
 bool savePng(const Bitmap& bitmap, const std::filesystem::path& file);
 

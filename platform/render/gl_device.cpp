@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/image/image_decode.hpp"
 #include "platform/render/bitmap.hpp"
 #include "platform/resources/resources.hpp"
 
@@ -205,9 +206,11 @@ const GpuMesh* MeshBuffers::get(const MeshShape& shape) {
     return it->second.indexCount > 0 ? &it->second : nullptr;
 }
 
+TextureCache::TextureCache(Resources& resources) : resources_(resources), generation_(resources.rootsGeneration()) {}
+
 TextureCache::~TextureCache() {
-    for (auto& [path, t] : textures_) {
-        if (t.id != white_.id) glDeleteTextures(1, &t.id);
+    for (auto& [path, entry] : textures_) {
+        if (entry.gpu.id != white_.id) glDeleteTextures(1, &entry.gpu.id);
     }
     if (white_.id) glDeleteTextures(1, &white_.id);
 }
@@ -223,18 +226,33 @@ const GpuTexture& TextureCache::white() {
     return white_;
 }
 
+void TextureCache::dropStaleFiles() {
+    generation_ = resources_.rootsGeneration();
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const Entry& entry = it->second;
+        std::shared_ptr<const DecodedImage> current;
+        if (entry.fromFile) current = resources_.cached<DecodedImage>(it->first);
+        if (!entry.fromFile || (current && current == entry.source.lock())) {
+            ++it;
+            continue;
+        }
+        if (entry.gpu.id != white_.id) glDeleteTextures(1, &entry.gpu.id);
+        it = textures_.erase(it);
+    }
+}
+
 const GpuTexture& TextureCache::get(std::string_view path) {
     if (path.empty()) return white();
-    if (auto it = textures_.find(std::string(path)); it != textures_.end()) return it->second;
-    std::optional<Bitmap> bitmap;
-    if (auto file = locateImage(resources_, path)) bitmap = loadBitmapFile(*file);
-    if (!bitmap) {
-        log::warn("render: texture '{}' not found, drawn white", path);
-        return textures_.emplace(std::string(path), white()).first->second;
+    if (generation_ != resources_.rootsGeneration()) dropStaleFiles();
+    if (auto it = textures_.find(std::string(path)); it != textures_.end()) return it->second.gpu;
+    std::shared_ptr<const DecodedImage> pixels = resources_.load<DecodedImage>(path);
+    if (!pixels) {
+        // The resources have said why; it is drawn white.
+        return textures_.emplace(std::string(path), Entry{white(), true, {}}).first->second.gpu;
     }
-    GpuTexture t;
-    upload(t, std::move(*bitmap));
-    return textures_.emplace(std::string(path), t).first->second;
+    Entry entry{GpuTexture{}, true, pixels};
+    upload(entry.gpu, Bitmap{pixels->width, pixels->height, pixels->rgba});
+    return textures_.emplace(std::string(path), std::move(entry)).first->second.gpu;
 }
 
 void TextureCache::upload(GpuTexture& t, Bitmap bitmap) {
@@ -257,12 +275,14 @@ void TextureCache::put(const std::string& path, Bitmap pixels) {
     if (pixels.width > maxSize || pixels.height > maxSize) {
         log::warn("render: texture '{}' ({}x{}) is larger than the GPU takes ({}), drawn white", path, pixels.width,
                   pixels.height, maxSize);
-        if (it != textures_.end() && it->second.id != white().id) glDeleteTextures(1, &it->second.id);
-        textures_.insert_or_assign(path, white());
+        if (it != textures_.end() && it->second.gpu.id != white().id) glDeleteTextures(1, &it->second.gpu.id);
+        textures_.insert_or_assign(path, Entry{white(), false, {}});
         return;
     }
-    if (it == textures_.end()) it = textures_.emplace(path, GpuTexture{}).first;
-    upload(it->second, std::move(pixels));
+    if (it == textures_.end()) it = textures_.emplace(path, Entry{}).first;
+    it->second.fromFile = false;
+    it->second.source.reset();
+    upload(it->second.gpu, std::move(pixels));
 }
 
 GlyphTexture::~GlyphTexture() {

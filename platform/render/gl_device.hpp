@@ -72,10 +72,12 @@ struct GpuTexture {
     int width = 1, height = 1;
 };
 
-// Textures by resource path, kept for the renderer's life; a missing one is white, with one warning.
+// GPU textures by resource path, uploaded from the resources' cached pixels and kept for the renderer's life; a
+// missing one is white, with one warning. When bundles change, textures of files that left the cache and white
+// ones are dropped, to be looked up again when next drawn.
 class TextureCache {
 public:
-    explicit TextureCache(Resources& resources) : resources_(resources) {}
+    explicit TextureCache(Resources& resources);
     ~TextureCache();
     const GpuTexture& white();
     const GpuTexture& get(std::string_view path);
@@ -84,12 +86,20 @@ public:
     void put(const std::string& path, Bitmap pixels);
 
 private:
+    struct Entry {
+        GpuTexture gpu;
+        // Made from a file's pixels (or white for a missing file), rather than put by the program.
+        bool fromFile = false;
+        std::weak_ptr<const DecodedImage> source;
+    };
     // Fills `t` with the pixels, in its own GL texture (a fresh one when it shares the white one).
     void upload(GpuTexture& t, Bitmap bitmap);
+    void dropStaleFiles();
 
     Resources& resources_;
     GpuTexture white_;
-    std::unordered_map<std::string, GpuTexture> textures_;
+    std::unordered_map<std::string, Entry> textures_;
+    std::uint64_t generation_ = 0;
 };
 
 // The font atlas on the GPU, brought up to date before it is drawn with.

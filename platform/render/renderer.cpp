@@ -3,9 +3,10 @@
 #include "platform/device/device.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/core/log.hpp"
-#include "platform/net/image_decode.hpp"
+#include "platform/image/image_decode.hpp"
 #include "platform/render/bitmap.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
@@ -45,7 +46,22 @@ SceneDrawables collectDrawables(const World& world) {
 }
 
 Renderer::Renderer(World& world, Resources& resources)
-    : world_(world), resources_(resources), fontFile_(FontAtlas::defaultFontFile()) {
+    : world_(world), resources_(resources), fontFile_(FontAtlas::defaultFontFile()),
+      fileSizesGeneration_(resources.rootsGeneration()) {
+    pixelLoader_ = resources_.registerLoader<DecodedImage>("texture", [](Resources& r, std::string_view path) {
+        auto file = r.readFile(path, {kImageExtensions[0], kImageExtensions[1], kImageExtensions[2]});
+        if (!file) {
+            log::warn("render: texture '{}' not found", path);
+            return std::shared_ptr<const DecodedImage>();
+        }
+        auto decoded =
+            decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(file->bytes.data()), file->bytes.size()));
+        if (!decoded) {
+            log::warn("image '{}' cannot be decoded", file->name);
+            return std::shared_ptr<const DecodedImage>();
+        }
+        return std::make_shared<const DecodedImage>(std::move(*decoded));
+    });
     world_.setService<Renderer>(this);
 }
 
@@ -95,11 +111,21 @@ void Renderer::setFontFile(std::filesystem::path file) {
 }
 
 std::optional<Vec2> Renderer::textureSize(std::string_view path) {
-    if (auto it = textureSizes_.find(path); it != textureSizes_.end()) return it->second;
+    if (auto it = addedTextureSizes_.find(path); it != addedTextureSizes_.end()) return it->second;
+    if (fileSizesGeneration_ != resources_.rootsGeneration()) {
+        fileTextureSizes_.clear();
+        fileSizesGeneration_ = resources_.rootsGeneration();
+    }
+    if (auto it = fileTextureSizes_.find(path); it != fileTextureSizes_.end()) return it->second;
     std::optional<Vec2> size;
-    if (auto file = locateImage(resources_, path)) size = imageFileSize(*file);
-    textureSizes_.emplace(std::string(path), size);
+    if (auto pixels = texturePixels(path))
+        size = Vec2{static_cast<float>(pixels->width), static_cast<float>(pixels->height)};
+    fileTextureSizes_.emplace(std::string(path), size);
     return size;
+}
+
+std::shared_ptr<const DecodedImage> Renderer::texturePixels(std::string_view path) {
+    return resources_.load<DecodedImage>(path);
 }
 
 bool Renderer::addTexture(std::string name, int width, int height, std::vector<std::uint8_t> rgba) {
@@ -116,7 +142,7 @@ bool Renderer::addTexture(std::string name, int width, int height, std::vector<s
         log::warn("render: texture '{}' refused: {} bytes for {}x{} pixels", name, rgba.size(), width, height);
         return false;
     }
-    textureSizes_.insert_or_assign(name, Vec2{static_cast<float>(width), static_cast<float>(height)});
+    addedTextureSizes_.insert_or_assign(name, Vec2{static_cast<float>(width), static_cast<float>(height)});
     storeTexture(name, width, height, std::move(rgba));
     return true;
 }

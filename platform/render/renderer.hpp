@@ -15,11 +15,11 @@
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/render_pass.hpp"
 #include "platform/scene/engine_system.hpp"
+#include "platform/resources/resources.hpp"
 
 namespace platform {
 
 class World;
-class Resources;
 class Camera;
 class Light;
 class MeshRenderer;
@@ -78,8 +78,11 @@ public:
     FontAtlas* fonts();
     void setFontFile(std::filesystem::path file);
     // Pixel size of an image resource (native sizes of sprites): an added texture's, else its file's;
-    // std::nullopt when there is neither.
+    // std::nullopt when there is neither. Asked every frame, so answers are kept until the bundles change.
     std::optional<Vec2> textureSize(std::string_view path);
+    // The decoded pixels of an image resource (a PNG or JPEG file by resource path, an asset of the resources'
+    // cache: the renderer registers the loader of DecodedImage assets there); nullptr after a warning.
+    std::shared_ptr<const DecodedImage> texturePixels(std::string_view path);
 
     // Registers a picture made at run time (rows top to bottom, 4 bytes per pixel) as the texture `name`:
     // materials and UI images that name it draw it, ahead of any file of that path, and adding it again replaces
@@ -107,7 +110,10 @@ private:
     std::filesystem::path fontFile_;
     std::unique_ptr<FontAtlas> fonts_;
     bool fontFailed_ = false;
-    std::map<std::string, std::optional<Vec2>, std::less<>> textureSizes_;
+    AssetLoaderRegistration pixelLoader_;
+    std::map<std::string, Vec2, std::less<>> addedTextureSizes_;
+    std::map<std::string, std::optional<Vec2>, std::less<>> fileTextureSizes_;
+    std::uint64_t fileSizesGeneration_ = 0;
 };
 
 // Draws nothing: for headless runs. Cameras still get the screen size (the world's Device's, else 540 x 960), so

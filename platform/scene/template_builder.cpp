@@ -1,6 +1,8 @@
 #include "platform/scene/template_builder.hpp"
 
+#include <limits>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "platform/core/log.hpp"
@@ -58,6 +60,7 @@ public:
             applyOverrides(*o, d, where, /*allowBody=*/false, depth);
         } else {
             o = world_.createDetached(d.value("name", std::string("Object")));
+            ++made_;
             applyOverrides(*o, d, where, /*allowBody=*/true, depth);
         }
         return o;
@@ -65,6 +68,9 @@ public:
 
     // Resolves object references against `root`, after the whole file is built.
     void resolve(SceneObject& root) { references_.resolve(pathResolver(root)); }
+
+    // Objects made so far.
+    int made() const { return made_; }
 
 private:
     void applyOverrides(SceneObject& o, const json& d, const std::string& parentWhere, bool allowBody, int depth) {
@@ -148,6 +154,7 @@ private:
     const ComponentRegistry& registry_;
     const TemplateLookup& lookup_;
     PendingReferences references_;
+    int made_ = 0;
 };
 
 // Copies a live hierarchy: objects first, each component's settings written to JSON and read into a fresh
@@ -218,7 +225,69 @@ private:
     PendingReferences references_;
 };
 
+const json& emptyList() {
+    static const json list = json::array();
+    return list;
+}
+
 } // namespace
+
+struct SceneBuild::State {
+    State(World& world, const ComponentRegistry& registry, const TemplateLookup& lookup, const json& roots,
+          std::string file)
+        : world(world), build(world, registry, lookup), roots(roots), file(std::move(file)),
+          holder(world.createDetached("")) {}
+
+    World& world;
+    Build build;
+    const json& roots;
+    std::string file;
+    // The roots are built under a holder so that references between them resolve by root name.
+    std::unique_ptr<SceneObject> holder;
+};
+
+SceneBuild::SceneBuild(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+SceneBuild::~SceneBuild() = default;
+
+std::size_t SceneBuild::rootCount() const {
+    return state_->roots.size();
+}
+
+bool SceneBuild::fail(const std::exception& e) {
+    log::error("cannot load scene '{}': {}", state_->file, e.what());
+    failed_ = true;
+    state_->holder.reset();
+    return false;
+}
+
+bool SceneBuild::step(int objectBudget) {
+    if (failed_) return false;
+    const int start = state_->build.made();
+    try {
+        while (next_ < rootCount()) {
+            const json& root = state_->roots[next_];
+            std::string where = quoted(nameOrIndex(root, next_));
+            state_->world.adopt(state_->build.object(root, where, 0), state_->holder.get());
+            ++next_;
+            if (state_->build.made() - start >= objectBudget) break;
+        }
+    } catch (const std::exception& e) {
+        return fail(e);
+    }
+    return true;
+}
+
+std::optional<std::vector<std::unique_ptr<SceneObject>>> SceneBuild::finish() {
+    if (!built()) return std::nullopt;
+    try {
+        state_->build.resolve(*state_->holder);
+    } catch (const std::exception& e) {
+        fail(e);
+        return std::nullopt;
+    }
+    return state_->world.takeChildren(*state_->holder);
+}
 
 TemplateBuilder::TemplateBuilder(World& world, const ComponentRegistry& registry, TemplateLookup lookup)
     : world_(world), registry_(registry), lookup_(std::move(lookup)) {}
@@ -235,29 +304,28 @@ std::unique_ptr<SceneObject> TemplateBuilder::build(const json& description, std
     }
 }
 
-std::optional<std::vector<std::unique_ptr<SceneObject>>> TemplateBuilder::buildScene(const json& description,
-                                                                                     std::string_view file) const {
+std::unique_ptr<SceneBuild> TemplateBuilder::beginScene(const json& description, std::string_view file) const {
     try {
         if (!description.is_object()) fail("scene", "expected an object with \"children\"");
         for (auto it = description.begin(); it != description.end(); ++it) {
             if (it.key() != "name" && it.key() != "children") fail("scene", "unknown key '" + it.key() + "'");
         }
-        Build build(world_, registry_, lookup_);
-        // The roots are built under a holder so that references between them resolve by root name.
-        auto holder = world_.createDetached("");
-        const json& children = description.value("children", json::array());
-        if (!children.is_array()) fail("scene", "'children' must be a list");
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            std::string where = quoted(nameOrIndex(children[i], i));
-            world_.adopt(build.object(children[i], where, 0), holder.get());
-        }
-        build.resolve(*holder);
-        std::vector<std::unique_ptr<SceneObject>> roots = world_.takeChildren(*holder);
-        return roots;
+        auto children = description.find("children");
+        if (children != description.end() && !children->is_array()) fail("scene", "'children' must be a list");
+        const json& roots = children == description.end() ? emptyList() : *children;
+        return std::unique_ptr<SceneBuild>(
+            new SceneBuild(std::make_unique<SceneBuild::State>(world_, registry_, lookup_, roots, std::string(file))));
     } catch (const std::exception& e) {
         log::error("cannot load scene '{}': {}", file, e.what());
-        return std::nullopt;
+        return nullptr;
     }
+}
+
+std::optional<std::vector<std::unique_ptr<SceneObject>>> TemplateBuilder::buildScene(const json& description,
+                                                                                     std::string_view file) const {
+    auto build = beginScene(description, file);
+    if (!build || !build->step(std::numeric_limits<int>::max())) return std::nullopt;
+    return build->finish();
 }
 
 std::unique_ptr<SceneObject> TemplateBuilder::copy(const SceneObject& original) const {

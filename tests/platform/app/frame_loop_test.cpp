@@ -114,6 +114,42 @@ TEST(FrameLoop, StoreWritesAreCommittedAtTheEndOfEachFrame) {
     EXPECT_EQ(commits, 3) << "and once more at exit";
 }
 
+TEST(FrameLoop, ABackgroundSceneLoadIsBuiltOverFramesAndTakesOverAtTheEndOfOne) {
+    HeadlessApp h(R"({"name": "Test", "children": [{"name": "Old"}]})");
+    ASSERT_TRUE(h.started);
+    h.assets.write("Scenes/Next.json", R"({"children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})");
+    Application& app = *h.app;
+    app.templates().setSceneObjectsPerFrame(1);
+    // A loader that outlives the scenes, as a loading screen's would, waits for the switch.
+    SceneObject& loader = app.world().createObject("Loader");
+    loader.markPersistent();
+    SceneLoadOperation operation = app.templates().loadSceneAsync("Next");
+    std::int64_t resumedAt = -1;
+    auto wait = [&]() -> Routine {
+        co_await operation;
+        resumedAt = app.clock().frameCount();
+    };
+    loader.startRoutine(wait());
+
+    std::vector<float> progress;
+    while (!operation.isDone() && progress.size() < 10) {
+        h.frames(1);
+        progress.push_back(operation.progress());
+        if (!operation.isDone()) {
+            EXPECT_NE(app.world().find("Old"), nullptr);
+        }
+    }
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_LT(progress[0], progress[1]);
+    EXPECT_FLOAT_EQ(progress[2], 1.0f);
+    EXPECT_EQ(app.world().find("Old"), nullptr);
+    EXPECT_NE(app.world().find("C"), nullptr);
+    EXPECT_EQ(app.templates().currentScene(), "Next");
+    const std::int64_t switchedAt = app.clock().frameCount();
+    h.frames(1);
+    EXPECT_EQ(resumedAt, switchedAt + 1) << "a routine waiting for it goes on in the next frame";
+}
+
 TEST(FrameLoop, ProjectSettingsNameLayersAndTheFirstScene) {
     testing_support::TempDir assets;
     assets.write("Settings/project.json",

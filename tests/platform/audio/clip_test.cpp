@@ -105,7 +105,18 @@ TEST_F(ClipLoading, WavAndOggAreFoundByResourcePathAndKept) {
     EXPECT_NEAR(theme->length(), 2.0, 1e-3);
 }
 
-TEST_F(ClipLoading, MissingAndUndecodableClipsWarnOnceAndGiveNull) {
+TEST_F(ClipLoading, AClipFromABundleGoesWithItAndStaysValidForItsHolder) {
+    assets.write("Bundles/Voices/Sounds/Hello.wav", makeWav(8000, 4000));
+    EXPECT_EQ(audio.clip("Sounds/Hello"), nullptr);
+    ASSERT_TRUE(resources.loadBundle("Voices"));
+    auto hello = audio.clip("Sounds/Hello");
+    ASSERT_TRUE(hello);
+    ASSERT_TRUE(resources.releaseBundle("Voices"));
+    EXPECT_EQ(audio.clip("Sounds/Hello"), nullptr);
+    EXPECT_DOUBLE_EQ(hello->length(), 0.5);
+}
+
+TEST_F(ClipLoading, MissingAndUndecodableClipsGiveNullAreRememberedAndWarnedAtEachRequest) {
     assets.write("Sounds/Broken.wav", "this is not audio");
     assets.write("Sounds/Fake.ogg", "OggS and then nothing");
     for (const char* path : {"Sounds/Nowhere", "Sounds/Broken", "Sounds/Fake"}) {
@@ -113,9 +124,11 @@ TEST_F(ClipLoading, MissingAndUndecodableClipsWarnOnceAndGiveNull) {
         log::clearRecent();
         EXPECT_EQ(audio.clip(path), nullptr);
         EXPECT_TRUE(loggedWarning(path));
+        // A good file in its place is not read: the failure is remembered until the bundles change.
+        assets.write(std::string(path) + ".wav", makeWav(8000, 800));
         log::clearRecent();
         EXPECT_EQ(audio.clip(path), nullptr);
-        EXPECT_TRUE(log::recent(8).empty()) << "a failure is reported once";
+        EXPECT_TRUE(loggedWarning(path)) << "warned again at each request";
     }
 }
 

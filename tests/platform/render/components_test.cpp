@@ -112,6 +112,14 @@ TEST_F(RenderComponentsTest, TextureSizesComeFromTheImageFiles) {
     EXPECT_EQ(renderer.textureSize("Sprites/Coin"), Vec2(6, 3));
     EXPECT_EQ(renderer.textureSize("Sprites/Missing"), std::nullopt);
     EXPECT_EQ(renderer.textureSize("../outside"), std::nullopt);
+
+    // Sizes are kept from frame to frame, and asked again when the bundles change.
+    ASSERT_TRUE(savePng(image, assets.path() / "Bundles" / "Extra" / "Sprites" / "Missing.png"));
+    EXPECT_EQ(renderer.textureSize("Sprites/Missing"), std::nullopt);
+    ASSERT_TRUE(resources.loadBundle("Extra"));
+    EXPECT_EQ(renderer.textureSize("Sprites/Missing"), Vec2(6, 3));
+    ASSERT_TRUE(resources.releaseBundle("Extra"));
+    EXPECT_EQ(renderer.textureSize("Sprites/Missing"), std::nullopt);
 }
 
 } // namespace

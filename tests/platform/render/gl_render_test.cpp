@@ -246,6 +246,24 @@ TEST_F(GlRenderTest, MissingTextureDrawsWhiteWithOneWarning) {
     EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(255, 255, 255)));
 }
 
+TEST_F(GlRenderTest, ATextureFromABundleIsDrawnWhileTheBundleIsLoaded) {
+    ASSERT_TRUE(
+        savePng(Bitmap{2, 2, std::vector<std::uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}},
+                assets.path() / "Bundles/Skins/Textures/Skin.png"));
+    Camera& camera = addCamera({0, 0, -3}, Vec3::zero());
+    auto& box = addMesh(Vec3::zero(), Color::white());
+    box.material().lit = false;
+    box.setTexture("Textures/Skin");
+    const Vec3 centre = camera.worldToScreenPoint(Vec3::zero());
+    auto centreColour = [&] { return render().pixelAtScreenPoint(centre.x, centre.y); };
+
+    EXPECT_TRUE(close(centreColour(), Color32(255, 255, 255))) << "missing: white";
+    ASSERT_TRUE(resources.loadBundle("Skins"));
+    EXPECT_TRUE(close(centreColour(), Color32(255, 0, 0))) << "looked up again once the bundle is there";
+    ASSERT_TRUE(resources.releaseBundle("Skins"));
+    EXPECT_TRUE(close(centreColour(), Color32(255, 255, 255))) << "gone with its bundle";
+}
+
 TEST_F(GlRenderTest, CamerasDrawOnlyTheirLayersInTheirViewport) {
     Camera& camera = addCamera({0, 0, -3}, Vec3::zero());
     camera.setViewport({0, 0}, {0.5f, 1});

@@ -4,7 +4,7 @@
 
 #include "gl_test_support.hpp"
 #include "platform/anim/skeleton_player.hpp"
-#include "platform/net/image_decode.hpp"
+#include "platform/image/image_decode.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/skeleton_stand_in.hpp"

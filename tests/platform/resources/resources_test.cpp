@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <stdexcept>
+
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/resources/templates.hpp"
@@ -92,6 +96,162 @@ TEST_F(ResourcesTest, ALoadAskedForInsideACallbackWaitsForTheNextPoll) {
     EXPECT_EQ(calls, 1);
     resources.poll();
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ResourcesTest, AFailedBackgroundLoadCallsItsFailureCallbackAndNeverItsSuccessCallback) {
+    artist.write("a.txt", "A");
+    artist.write("broken.json", "{");
+    struct Case {
+        const char* name;
+        std::function<AsyncOperation(std::function<void()> succeeded, std::function<void()> failed)> start;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"text",
+         [&](auto succeeded, auto failed) {
+             return resources.loadTextAsync(
+                 "a", [=](const std::string&) { succeeded(); }, failed);
+         },
+         true},
+        {"missing text",
+         [&](auto succeeded, auto failed) {
+             return resources.loadTextAsync(
+                 "nope", [=](const std::string&) { succeeded(); }, failed);
+         },
+         false},
+        {"malformed JSON",
+         [&](auto succeeded, auto failed) {
+             return resources.loadJsonAsync(
+                 "broken", [=](const nlohmann::json&) { succeeded(); }, failed);
+         },
+         false},
+        {"refused path",
+         [&](auto succeeded, auto failed) {
+             return resources.loadAsync<std::string>(
+                 "../a", [=](auto) { succeeded(); }, failed);
+         },
+         false},
+        {"a type nothing loads",
+         [&](auto succeeded, auto failed) {
+             return resources.loadAsync<int>(
+                 "a", [=](auto) { succeeded(); }, failed);
+         },
+         false},
+        {"missing bundle",
+         [&](auto succeeded, auto failed) { return resources.loadBundleAsync("Nowhere", succeeded, failed); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int succeeded = 0, failed = 0;
+        AsyncOperation operation = c.start([&] { ++succeeded; }, [&] { ++failed; });
+        EXPECT_FALSE(operation.isDone());
+        resources.poll();
+        EXPECT_TRUE(operation.isDone());
+        EXPECT_EQ(operation.failed(), !c.succeeds);
+        EXPECT_EQ(succeeded, c.succeeds ? 1 : 0);
+        EXPECT_EQ(failed, c.succeeds ? 0 : 1);
+    }
+}
+
+TEST_F(ResourcesTest, ALoaderThatThrowsFailsTheLoadAndIsRemembered) {
+    int calls = 0;
+    auto registration =
+        resources.registerLoader<int>("number", [&](Resources&, std::string_view) -> std::shared_ptr<const int> {
+            ++calls;
+            throw std::runtime_error("bad number");
+        });
+    bool failed = false;
+    resources.loadAsync<int>(
+        "n", [](auto) { FAIL() << "no success"; }, [&] { failed = true; });
+    resources.poll();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(resources.load<int>("n"), nullptr);
+    EXPECT_EQ(calls, 1);
+}
+
+// A type of this test's own, made from a text file by a loader it registers, as a facility would.
+struct Shout {
+    std::string text;
+};
+
+struct AssetCacheTest : ResourcesTest {
+    int loads = 0;
+    AssetLoaderRegistration registration =
+        resources.registerLoader<Shout>("shout", [this](Resources& r, std::string_view path) {
+            ++loads;
+            auto text = r.load<std::string>(path);
+            if (!text) return std::shared_ptr<const Shout>();
+            std::string upper = *text;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return std::make_shared<const Shout>(Shout{upper});
+        });
+
+    static int warningsNaming(std::string_view needle) {
+        int count = 0;
+        for (const auto& line : log::recent(32)) {
+            if (line.level >= log::Level::Warning && line.text.find(needle) != std::string::npos) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(AssetCacheTest, AssetsAreCachedByPathAndTypeAndSharedWithWhoeverHoldsThem) {
+    artist.write("Greeting.txt", "hello");
+    auto shout = resources.load<Shout>("Greeting");
+    ASSERT_TRUE(shout);
+    EXPECT_EQ(shout->text, "HELLO");
+    EXPECT_EQ(resources.load<Shout>("Greeting"), shout) << "loaded once";
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(*resources.load<std::string>("Greeting"), "hello") << "the same path as another type";
+
+    resources.forget("Greeting");
+    EXPECT_EQ(resources.cached<Shout>("Greeting"), nullptr);
+    EXPECT_EQ(shout->text, "HELLO") << "still valid for its holder";
+    EXPECT_NE(resources.load<Shout>("Greeting"), shout);
+
+    resources.put<Shout>("Made/InCode", std::make_shared<const Shout>(Shout{"MADE"}));
+    EXPECT_EQ(resources.load<Shout>("Made/InCode")->text, "MADE");
+
+    registration.reset();
+    EXPECT_EQ(resources.cached<Shout>("Greeting"), nullptr) << "taking the loader back drops its assets";
+    log::clearRecent();
+    EXPECT_EQ(resources.load<Shout>("Greeting"), nullptr);
+    EXPECT_EQ(warningsNaming("Greeting"), 1);
+}
+
+TEST_F(AssetCacheTest, ALaterLoaderIsUsedUntilItIsTakenBack) {
+    artist.write("Greeting.txt", "hello");
+    auto first = resources.load<Shout>("Greeting");
+    {
+        auto whisper = resources.registerLoader<Shout>(
+            "whisper", [](Resources&, std::string_view) { return std::make_shared<const Shout>(Shout{"psst"}); });
+        EXPECT_EQ(resources.load<Shout>("Greeting")->text, "psst") << "what the first one made was dropped";
+    }
+    EXPECT_EQ(resources.load<Shout>("Greeting")->text, "HELLO") << "the first one is back in use";
+    EXPECT_EQ(first->text, "HELLO");
+}
+
+TEST_F(AssetCacheTest, AMissingAssetIsRememberedAndWarnedAboutAtEachRequestUntilABundleIsMountedOrReleased) {
+    artist.write("Bundles/Extras/Readme.txt", "extras");
+    for (int i = 0; i < 3; ++i) {
+        log::clearRecent();
+        EXPECT_EQ(resources.load<Shout>("Late"), nullptr);
+        EXPECT_EQ(warningsNaming("Late"), 1) << "request " << i;
+    }
+    artist.write("Late.txt", "here now");
+    EXPECT_EQ(resources.load<Shout>("Late"), nullptr) << "not looked up on disk again";
+    EXPECT_EQ(loads, 1);
+
+    // Any bundle may bring what was missing: mounting one forgets the failures.
+    ASSERT_TRUE(resources.loadBundle("Extras"));
+    ASSERT_TRUE(resources.load<Shout>("Late"));
+    EXPECT_EQ(resources.load<Shout>("Late")->text, "HERE NOW");
+
+    EXPECT_EQ(resources.load<Shout>("Later"), nullptr);
+    artist.write("Later.txt", "too");
+    ASSERT_TRUE(resources.releaseBundle("Extras"));
+    EXPECT_TRUE(resources.load<Shout>("Later")) << "and so does releasing one";
+    EXPECT_TRUE(resources.cached<Shout>("Late")) << "assets from the asset folders stay cached";
 }
 
 struct TemplatesTest : ResourcesTest {

@@ -1,4 +1,4 @@
-#include "platform/net/image_decode.hpp"
+#include "platform/image/image_decode.hpp"
 
 #include "platform/core/log.hpp"
 

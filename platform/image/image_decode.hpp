@@ -1,5 +1,5 @@
+// Decoding of pictures (PNG, JPEG and the other formats stb_image reads) into RGBA bytes.
 #pragma once
-// Decoding of downloaded pictures (PNG, JPEG and the other formats stb_image reads) into RGBA bytes.
 
 #include <cstdint>
 #include <optional>
