@@ -3,8 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
 
-# check_case(NAME name RESULT pass|fail [EXPECT text...] [ALLOW pair...] FOLDERS spec... FILES path content ...)
-# A folder spec is "name|dir|engine|linked,modules".
+# check_case(NAME name RESULT pass|fail [EXPECT text...] [ALLOW pair...] FOLDERS folder... FILES path content ...)
+# A folder is given as "name|dir|engine|linked,modules".
 function(check_case)
     cmake_parse_arguments(arg "" "NAME;RESULT" "EXPECT;ALLOW;FOLDERS;FILES" ${ARGN})
     set(root ${WORK_DIR}/${arg_NAME})
@@ -16,8 +16,8 @@ function(check_case)
     endwhile()
     set(manifest "set(_zic_root [==[${root}]==])\nset(_zic_allow [==[${arg_ALLOW}]==])\n")
     set(names "")
-    foreach(spec IN LISTS arg_FOLDERS)
-        string(REPLACE "|" ";" parts "${spec}")
+    foreach(folder IN LISTS arg_FOLDERS)
+        string(REPLACE "|" ";" parts "${folder}")
         list(GET parts 0 name)
         list(GET parts 1 dir)
         list(GET parts 2 engine)
