@@ -224,7 +224,7 @@ void Zintar_CenterBlockController::collectBaoXiang(SceneObject& chest) {
 }
 
 RigidBody& Zintar_CenterBlockController::addBody() {
-    RigidBody& body = object().addComponent<RigidBody>();
+    auto& body = object().addComponent<RigidBody>();
     body.setMass(bodyMass_);
     body.setConstraints(bodyConstraints_);
     body.setDrag(kBodyDrag);

@@ -9,7 +9,7 @@ namespace zintar {
 
 void Zintar_MusicManager::Shake() {
     if (!isShake) return;
-    if (Device* device = world().service<Device>()) device->hapticLight();
+    if (auto* device = world().service<Device>()) device->hapticLight();
 }
 
 void Zintar_MusicManager::PlaySound(std::string_view name) {

@@ -38,7 +38,7 @@ void Zintar_Rotate::onDrag(const PointerEvent&) {
     const std::int64_t frame = world().clock().frameCount();
     if (frame == dragFrame_) return;
     dragFrame_ = frame;
-    if (Input* input = world().service<Input>()) tarX -= input->axis("Mouse X") * xSpeed;
+    if (auto* input = world().service<Input>()) tarX -= input->axis("Mouse X") * xSpeed;
 }
 
 void Zintar_Rotate::onPhysicsStep() {

@@ -23,7 +23,7 @@ namespace zintar {
 using pomeru::PomeruSDKTimer;
 
 void Zintar_ShootBlockController::onCreate() {
-    Zintar_CenterBlockController* block = object().getComponent<Zintar_CenterBlockController>();
+    auto* block = object().getComponent<Zintar_CenterBlockController>();
     centerBlockController = block;
     if (block) {
         // The block's own creation step, now: its body and animator are known before anything else runs.
@@ -74,7 +74,7 @@ Routine Zintar_ShootBlockController::PlayShootAnimationCor(std::string clip, std
     }
 
     // 2. The landing squash, on the block's own scale.
-    if (TweenManager* tm = world().service<TweenManager>(); tm && length > 0) {
+    if (auto* tm = world().service<TweenManager>(); tm && length > 0) {
         const float f = length / kClipFrames;
         const Vec3 s = transform().localScale();
         tm->sequence()
@@ -115,7 +115,7 @@ void Zintar_ShootBlockController::endAppearance() {
 void Zintar_ShootBlockController::cutAppearanceShort() {
     object().stopRoutine(appearance_);
     appearance_ = {};
-    if (TweenManager* tm = world().service<TweenManager>()) tm->killTarget(&object());
+    if (auto* tm = world().service<TweenManager>()) tm->killTarget(&object());
     transform().setLocalScale(restScale_);
     // The skins' rest pose, where the clip ends.
     for (const auto& child : object().children()) {

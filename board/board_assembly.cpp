@@ -12,7 +12,7 @@ platform::EngineParts gameParts() {
         pomeru::registerSdkFrameworkComponents(registry);
         registerBoardComponents(registry);
     };
-    parts.startupHooks.push_back(pomeru::sdkStartupHook);
+    parts.startupHooks.emplace_back(pomeru::sdkStartupHook);
     return parts;
 }
 

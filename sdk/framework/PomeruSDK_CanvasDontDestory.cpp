@@ -10,7 +10,7 @@ Transform& PomeruSDK_CanvasDontDestory::GetCanvas() {
     if (canvas) return canvas->transform();
     const std::optional<int> uiLayer = world().layers().byName(kLayerName);
 
-    Canvas& layer = object().addComponent<Canvas>();
+    auto& layer = object().addComponent<Canvas>();
     layer.setRenderMode(CanvasRenderMode::Camera);
     layer.setSortingOrder(kSortingOrder);
     layer.setScaleMode(CanvasScaleMode::ScaleWithScreenSize);
@@ -22,7 +22,7 @@ Transform& PomeruSDK_CanvasDontDestory::GetCanvas() {
     // pass, and a camera at the origin seeing the game's layers would draw the board a second time over itself.
     SceneObject& cameraObject = world().createObject("myCamera");
     cameraObject.markPersistent();
-    Camera& camera = cameraObject.addComponent<Camera>();
+    auto& camera = cameraObject.addComponent<Camera>();
     camera.setClearMode(CameraClear::Nothing);
     camera.setOrthographic(true);
     camera.setOrthographicSize(6.4f);

@@ -20,6 +20,7 @@
 #include "platform/scene/template_builder.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 
 using namespace platform;
 using nlohmann::json;
@@ -111,6 +112,8 @@ protected:
 
     Resources resources_{{ZINTAR_ASSETS_DIR}};
     ComponentRegistry registry_;
+    // Before the world, so that the SDK's statics are reset after its objects are gone.
+    pomeru::SdkBinding sdk_{world_};
     World world_;
     const json* scene_ = nullptr;
 };

@@ -219,7 +219,8 @@ TEST_F(ShootTest, ADragTurnsTheBoardAndTheBlocksWithIt) {
     lane.getComponent<Zintar_CenterBlockController>()->Init(manager_->GameManagerModel()->NumList()[0], 0);
     frames(1);
     std::vector<std::pair<SceneObject*, Vec3>> before;
-    for (const auto& ref : manager_->CenterBlockList()) before.push_back({&ref->object(), ref->transform().position()});
+    for (const auto& ref : manager_->CenterBlockList())
+        before.emplace_back(&ref->object(), ref->transform().position());
     ASSERT_GE(before.size(), 4u);
     const Vec3 lanePosition = lane.transform().position();
     const Vec3 shooterPosition = manager_->ShootBlockCtr()->transform().position();

@@ -16,7 +16,7 @@ namespace {
 
 std::unique_ptr<testing_support::HeadlessApp> sdkApp() {
     platform::EngineParts parts;
-    parts.startupHooks.push_back(sdkStartupHook);
+    parts.startupHooks.emplace_back(sdkStartupHook);
     return std::make_unique<testing_support::HeadlessApp>(R"({"name": "Test", "children": []})", std::move(parts));
 }
 

@@ -117,14 +117,14 @@ TEST_F(SingletonTest, TheSdkLayerDrawsAboveTheGameInPortrait) {
 
 TEST_F(SingletonTest, ANamedSideObjectIsAChildWhenFoundAndAPersistentRootWhenMade) {
     PomeruSDK_CanvasDontDestory* canvasObject = PomeruSDK_CanvasDontDestory::GetInstance();
-    PlacedThing* receiver = canvasObject->GetOtherInstance<PlacedThing>("androidReceiverObj", nullptr);
+    auto* receiver = canvasObject->GetOtherInstance<PlacedThing>("androidReceiverObj", nullptr);
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->object().parent(), nullptr);
     EXPECT_TRUE(receiver->object().persistent());
     // Not a child of the canvas object: a second call makes another.
     EXPECT_NE(canvasObject->GetOtherInstance<PlacedThing>("androidReceiverObj", nullptr), receiver);
 
-    PlacedThing* child = canvasObject->GetOtherInstance<PlacedThing>("Side", &canvasObject->object());
+    auto* child = canvasObject->GetOtherInstance<PlacedThing>("Side", &canvasObject->object());
     EXPECT_EQ(child->object().parent(), &canvasObject->object());
     EXPECT_EQ(canvasObject->GetOtherInstance<PlacedThing>("Side", nullptr), child);
 }

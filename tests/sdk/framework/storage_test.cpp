@@ -205,7 +205,7 @@ TEST_F(StorageTest, RepairingAnUnregisteredKeyDoesNothing) {
 }
 
 TEST_F(StorageTest, DeletingKeyGoldReloadsTheBalanceBeforeTellingTheLabels) {
-    storage.onGoldReload = [this] { heard.push_back("reload"); };
+    storage.onGoldReload = [this] { heard.emplace_back("reload"); };
     storage.SetString("Key_Gold", "40");
     heard.clear();
     storage.DelateKey("Key_Gold");
