@@ -23,4 +23,8 @@ void Zintar_MusicManager::PlaySound(std::string_view name) {
     if (source->clip()) source->play();
 }
 
+void Zintar_MusicManager::StopSound(std::string_view name) {
+    if (auto it = sources_.find(name); it != sources_.end() && it->second) it->second->stop();
+}
+
 } // namespace zintar

@@ -39,6 +39,8 @@ public:
     // Plays the clip "Zintar/Sound/<name>" once (from its start again if it is still sounding); a missing clip is
     // reported once by the audio system.
     void PlaySound(std::string_view name);
+    // Stops the clip if it is sounding.
+    void StopSound(std::string_view name);
 
 private:
     std::map<std::string, Ref<AudioSource>, std::less<>> sources_;
