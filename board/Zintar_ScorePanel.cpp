@@ -16,6 +16,7 @@
 #include "platform/tween/object_tweens.hpp"
 #include "platform/tween/tween_manager.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDK_StorageMgr.hpp"
@@ -188,7 +189,9 @@ void Zintar_ScorePanel::floatScore(int score, Vec2 screen) {
         log::warn("Zintar_ScorePanel: no floating score text '{}'", scoreTextPre);
         return;
     }
-    // UI objects' world positions are screen pixels.
+    // UI objects' world positions are screen pixels. The rect is placed first, so that the move is taken into its
+    // anchored position rather than undone by the next layout pass.
+    if (auto* rect = made->getComponent<RectLayout>()) rect->screenCenter();
     made->transform().setPosition({screen.x, screen.y, 0});
     if (auto* text = made->getComponentInChildren<Text>(true)) text->setText("+" + std::to_string(score));
     TweenManager* tm = world().service<TweenManager>();
