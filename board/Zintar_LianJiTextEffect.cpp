@@ -13,7 +13,8 @@ namespace zintar {
 void Zintar_LianJiTextEffect::onCreate() {
     if (SceneObject* title = object().find("TitleImage")) titleImage = title->getComponent<Image>();
     if (SceneObject* text = object().find("LianjiText")) lianjiText = text->getComponent<Text>();
-    if (!titleImage || !lianjiText) log::warn("Zintar_LianJiTextEffect: '{}' lacks TitleImage or LianjiText", object().path());
+    if (!titleImage || !lianjiText)
+        log::warn("Zintar_LianJiTextEffect: '{}' lacks TitleImage or LianjiText", object().path());
 }
 
 void Zintar_LianJiTextEffect::InitEffect(int lianjiNum, const std::string& sprite) {
@@ -29,7 +30,7 @@ void Zintar_LianJiTextEffect::InitEffect(int lianjiNum, const std::string& sprit
 }
 
 void Zintar_LianJiTextEffect::PlayEffect() {
-    TweenManager* tm = world().service<TweenManager>();
+    auto* tm = world().service<TweenManager>();
     if (!tm) {
         object().setActive(false);
         return;

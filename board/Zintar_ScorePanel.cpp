@@ -181,7 +181,7 @@ void Zintar_ScorePanel::ShowMergeScore(int score, Vec3 blockPos) {
 }
 
 void Zintar_ScorePanel::floatScore(int score, Vec2 screen) {
-    Templates* templates = world().service<Templates>();
+    auto* templates = world().service<Templates>();
     SceneObject* made =
         templates ? templates->instantiate(scoreTextPre, Vec3{screen.x, screen.y, 0}, Quat::identity(), &object())
                   : nullptr;
@@ -194,7 +194,7 @@ void Zintar_ScorePanel::floatScore(int score, Vec2 screen) {
     if (auto* rect = made->getComponent<RectLayout>()) rect->screenCenter();
     made->transform().setPosition({screen.x, screen.y, 0});
     if (auto* text = made->getComponentInChildren<Text>(true)) text->setText("+" + std::to_string(score));
-    TweenManager* tm = world().service<TweenManager>();
+    auto* tm = world().service<TweenManager>();
     if (!tm) {
         made->destroy();
         return;

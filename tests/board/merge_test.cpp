@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +76,8 @@ protected:
     // A block of the board with `num` standing on the floor at (x, z).
     Zintar_CenterBlockController& place(const std::string& num, float x, float z, bool canMerge = true) {
         auto& templates = app_->world().require<Templates>();
-        SceneObject* made =
-            templates.instantiate(manager_->centerBlockPre, {x, 0.6f, z}, Quat::identity(), manager_->CenterBlockParent());
+        SceneObject* made = templates.instantiate(manager_->centerBlockPre, {x, 0.6f, z}, Quat::identity(),
+                                                  manager_->CenterBlockParent());
         EXPECT_NE(made, nullptr);
         auto* block = made->getComponent<Zintar_CenterBlockController>();
         manager_->ChangeLayer(*made, "Min");
