@@ -13,6 +13,7 @@
 #include "sdk/framework/PomeruSDK_EventNames.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/framework/PomeruSDK_StorageMgr.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 
 namespace pomeru {
 
@@ -34,6 +35,10 @@ void warnNotInitialised(std::string_view name) {
 // The game's resource folder: where clips without a folder of their own are loaded from.
 std::string gameAudioPath(std::string_view name) {
     return PomeruSDK_GlobalValue::GameName + "/" + std::string(kAudioFolder) + std::string(name);
+}
+
+void forgetNativeVibrate() {
+    PomeruSDK_AudioMgr::nativeVibrate = nullptr;
 }
 
 } // namespace
@@ -154,7 +159,8 @@ void PomeruSDK_AudioMgr::PlayAudio(std::string_view name, StartCallback callBack
     Ref<PomeruSDK_AudioMgr> self(this);
     obtainClip(name, *info, path,
                [self, key = std::string(name), callBack = std::move(callBack)](std::shared_ptr<const AudioClip> clip) {
-                   if (PomeruSDK_AudioMgr* mgr = liveComponent(self)) mgr->startWithClip(key, std::move(clip), callBack);
+                   if (PomeruSDK_AudioMgr* mgr = liveComponent(self))
+                       mgr->startWithClip(key, std::move(clip), callBack);
                });
 }
 
@@ -173,9 +179,8 @@ void PomeruSDK_AudioMgr::obtainClip(std::string_view name, const PomeruSDK_musIn
     if (!info.ABName.empty()) {
         const std::string clipName(name);
         if (info.isAsyn) {
-            resources->loadBundleAsync(info.ABName, [resources, clipName, ready] {
-                resources->loadAsync<AudioClip>(clipName, ready);
-            });
+            resources->loadBundleAsync(
+                info.ABName, [resources, clipName, ready] { resources->loadAsync<AudioClip>(clipName, ready); });
             return;
         }
         ready(resources->loadBundle(info.ABName) ? resources->load<AudioClip>(clipName) : nullptr);
@@ -203,7 +208,7 @@ void PomeruSDK_AudioMgr::startWithClip(const std::string& name, std::shared_ptr<
     }
     const bool switchOn = info->isMus ? musicStateIsOn : soundStatueIsOn;
     if (switchOn) {
-        AudioSource& source = soundObject().addComponent<AudioSource>();
+        auto& source = soundObject().addComponent<AudioSource>();
         const bool hasClip = clip != nullptr;
         source.setClip(std::move(clip));
         source.setLoop(info->isLoop);
@@ -364,6 +369,10 @@ void PomeruSDK_AudioMgr::ChangeAudioValue(float value) {
     audioValue = value;
     for (PomeruSDK_PlayingAudio& playing : audioList)
         if (AudioSource* source = playing.source.get()) source->setVolume(entryVolume(playing) * value);
+}
+
+void PomeruSDK_AudioMgr::onCreate() {
+    registerStaticReset(&forgetNativeVibrate);
 }
 
 void PomeruSDK_AudioMgr::onFrame() {

@@ -39,8 +39,8 @@ public:
 
     using StartCallback = std::function<void(platform::AudioSource&)>;
 
-    // The native bridge's vibration call, once a bridge plugs itself in; until then vibrateByPlatform logs the request
-    // and uses the device's vibration.
+    // The native bridge's vibration call, once a bridge plugs itself in (forgotten with the SDK's statics); until then
+    // vibrateByPlatform logs the request and uses the device's vibration.
     static inline std::function<void(int)> nativeVibrate;
 
     PomeruSDK_AudioTable audioInfo;
@@ -98,6 +98,7 @@ public:
     // With vibration on and on Android: the native bridge's vibration with `s`.
     void vibrateByPlatform(int s);
 
+    void onCreate() override;
     // Reclaims the sources that are neither playing nor paused.
     void onFrame() override;
 

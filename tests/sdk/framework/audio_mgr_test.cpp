@@ -14,6 +14,7 @@
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/framework/PomeruSDK_StorageMgr.hpp"
 #include "sdk/framework/sdk_startup.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 #include "support/headless_app.hpp"
 
 using namespace pomeru;
@@ -72,9 +73,8 @@ protected:
     }
     // Resources read files when first asked for, so the clips may follow the app into its asset folder.
     void writeClips() {
-        const Clip clips[] = {{"shoot", 0.2},   {"explosion", 2.0}, {"coin_UIGet", 2.0}, {"pop", 0.1},
-                              {"theme", 3.0},   {"bg", 3.0},        {"track1", 1.0},     {"track2", 0.5},
-                              {"other", 0.1}};
+        const Clip clips[] = {{"shoot", 0.2}, {"explosion", 2.0}, {"coin_UIGet", 2.0}, {"pop", 0.1},  {"theme", 3.0},
+                              {"bg", 3.0},    {"track1", 1.0},    {"track2", 0.5},     {"other", 0.1}};
         for (const Clip& c : clips)
             app_.assets.write(std::string("Zintar/audio/") + c.name + ".wav", silentWav(c.seconds));
     }
@@ -441,12 +441,21 @@ TEST_F(AudioMgrTest, VibrationFollowsItsSwitch) {
     EXPECT_EQ(device().vibrationCount(), 2);
     EXPECT_EQ(device().lastVibrationMs(), 50);
 
+    int native = 0;
+    PomeruSDK_AudioMgr::nativeVibrate = [&native](int s) { native += s; };
+    mgr().vibrateByPlatform(30);
+    EXPECT_EQ(native, 30) << "a native bridge takes the call once it plugs in";
+    EXPECT_EQ(device().vibrationCount(), 2);
+
     setSwitch(PomeruSDK_GlobalValue::VibrateSwitch, PomeruSDK_GlobalEventValue::vibrateTogChange, false);
     mgr().vibrate([&called] { ++called; });
     mgr().vibrate();
     mgr().vibrateByPlatform(50);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(device().vibrationCount(), 2);
+    EXPECT_EQ(native, 30);
+    resetSdkStatics();
+    EXPECT_FALSE(PomeruSDK_AudioMgr::nativeVibrate) << "the hook goes with the SDK's statics";
 }
 
 } // namespace
