@@ -19,6 +19,8 @@ std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers) {
             item.text = dynamic_cast<const Text*>(node.graphic);
             item.corners = mapCorners(node.frame.toScreen, node.frame.rect);
             item.screenRect = boundsOf(item.corners);
+            if (node.clip && !overlaps(*node.clip, item.screenRect) && node.graphic) continue;
+            item.clip = node.clip;
             item.localRect = node.frame.rect;
             item.toScreen = node.frame.toScreen;
             item.pixelsPerUnit = node.frame.toScreen.uniformScale();

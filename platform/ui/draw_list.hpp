@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/graphic.hpp"
@@ -33,9 +34,12 @@ struct UiDrawItem {
     int fontSize = 0;
     const Canvas* canvas = nullptr;
     int sortingOrder = 0;
+    // Screen pixels outside which nothing of the item shows (its RectMasks); none when it is not clipped.
+    std::optional<Rect> clip;
 };
 
-// The visible graphics of laid-out layers, lowest first; fully transparent ones are left out.
+// The visible graphics of laid-out layers, lowest first; fully transparent ones and those wholly outside their clip
+// are left out.
 std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers);
 
 } // namespace platform

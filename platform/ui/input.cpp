@@ -17,7 +17,7 @@ std::string keyName(std::string_view name) {
 } // namespace
 
 void Input::push(InputEventType type, Vec2 position, std::string text) {
-    state_.pending.push_back(InputEvent{type, position, std::move(text)});
+    state_.pending.push_back(InputEvent{type, position, std::move(text), {}});
 }
 
 void Input::injectPointerDown(Vec2 position) {
@@ -56,6 +56,12 @@ void Input::injectText(std::string_view utf8) {
     if (!utf8.empty()) push(InputEventType::Text, {}, std::string(utf8));
 }
 
+void Input::injectScroll(Vec2 delta) {
+    if (delta == Vec2{}) return;
+    push(InputEventType::Scroll, {});
+    state_.pending.back().scroll = delta;
+}
+
 void Input::beginFrame() {
     State& s = state_;
     s.frame = std::move(s.pending);
@@ -64,6 +70,7 @@ void Input::beginFrame() {
     s.wentDown.clear();
     s.wentUp.clear();
     s.text.clear();
+    s.scroll = {};
     const Vec2 start = s.position;
     bool moved = false;
     for (const InputEvent& e : s.frame) {
@@ -94,6 +101,7 @@ void Input::beginFrame() {
             break;
         }
         case InputEventType::Text: s.text += e.text; break;
+        case InputEventType::Scroll: s.scroll += e.scroll; break;
         }
     }
     s.delta = s.position - start;
@@ -152,6 +160,9 @@ bool Input::key(std::string_view name) const {
 }
 const std::string& Input::typedText() const {
     return state_.text;
+}
+Vec2 Input::scrollDelta() const {
+    return state_.scroll;
 }
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/rect_mask.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
@@ -24,6 +26,8 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<ToggleGroup>();
     registry.add<Slider>();
     registry.add<InputField>();
+    registry.add<RectMask>();
+    registry.add<ScrollRect>();
 }
 
 } // namespace platform

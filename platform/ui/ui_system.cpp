@@ -129,6 +129,7 @@ void UiSystem::onInput(float) {
         case InputEventType::KeyDown: key(e.text); break;
         case InputEventType::KeyUp: break;
         case InputEventType::Text: typed(e.text); break;
+        case InputEventType::Scroll: scroll(e.scroll); break;
         }
     }
     if (focused_ && !focused_->isActiveAndEnabled()) setFocus(nullptr);
@@ -209,6 +210,7 @@ void UiSystem::pointerMove(Vec2 position) {
             drag && (drag->dragsWithoutThreshold() || Vec2::distance(position, pressPosition_) >= kDragThreshold);
         if (start) {
             dragging_ = true;
+            record(lastDragBegin_, position, hit, dragged);
             PointerEvent e = makeEvent(hit);
             send<BeginDragHandler>(dragged, "onBeginDrag", [&](BeginDragHandler& h) { h.onBeginDrag(e); });
             // Dragging something else than what was pressed cancels the press (a button in a dragged list).
@@ -258,6 +260,16 @@ void UiSystem::key(const std::string& name) {
     if (InputField* field = focused_.get()) {
         World::guarded(*field, "key", [&] { field->pressKey(name); });
     }
+}
+
+void UiSystem::scroll(Vec2 delta) {
+    SceneObject* hit = raycast(position_);
+    SceneObject* target = handlerObject<ScrollHandler>(hit);
+    record(lastScroll_, position_, hit, target);
+    PointerEvent e = makeEvent(hit);
+    e.delta = {};
+    e.scrollDelta = delta;
+    send<ScrollHandler>(target, "onScroll", [&](ScrollHandler& h) { h.onScroll(e); });
 }
 
 void UiSystem::typed(const std::string& text) {

@@ -32,7 +32,7 @@ class UiSystem final : public EngineSystem {
 public:
     int order() const override { return system_order::kUi; }
     const char* systemName() const override { return "UiSystem"; }
-    // click, press, release PATH | tap X Y | key NAME | type TEXT
+    // click, press, release PATH | tap X Y | drag X1 Y1 X2 Y2 [FRAMES] | scroll X Y DX DY | key NAME | type TEXT
     void addDriverCommands(DriverCommands& commands) override;
 
     static constexpr Vec2 kDefaultScreenSize{540, 960};
@@ -98,6 +98,9 @@ public:
     const PointerRecord& lastRelease() const { return lastRelease_; }
     // Only clicks that reached a click handler.
     const PointerRecord& lastClick() const { return lastClick_; }
+    // Drags that began (the handler is the dragged object) and wheel turns (the handler took the scroll).
+    const PointerRecord& lastDragBegin() const { return lastDragBegin_; }
+    const PointerRecord& lastScroll() const { return lastScroll_; }
 
 private:
     void pointerDown(Vec2 position);
@@ -107,6 +110,7 @@ private:
     void hover(SceneObject* hit);
     void key(const std::string& name);
     void typed(const std::string& text);
+    void scroll(Vec2 delta);
     PointerEvent makeEvent(SceneObject* hit) const;
     void record(PointerRecord& record, Vec2 position, SceneObject* hit, SceneObject* handler);
 
@@ -127,7 +131,7 @@ private:
     Ref<SceneObject> clickTarget_;
     Ref<SceneObject> dragTarget_;
     std::vector<Ref<SceneObject>> hovered_;
-    PointerRecord lastPress_, lastRelease_, lastClick_;
+    PointerRecord lastPress_, lastRelease_, lastClick_, lastDragBegin_, lastScroll_;
     std::uint64_t serial_ = 0;
 };
 
