@@ -4,8 +4,10 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_group.hpp"
+#include "platform/ui/content_size_fitter.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/layout_group.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/rect_mask.hpp"
 #include "platform/ui/scroll_rect.hpp"
@@ -28,6 +30,10 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<InputField>();
     registry.add<RectMask>();
     registry.add<ScrollRect>();
+    registry.add<LayoutElement>();
+    registry.add<HorizontalLayoutGroup>();
+    registry.add<VerticalLayoutGroup>();
+    registry.add<ContentSizeFitter>();
 }
 
 } // namespace platform

@@ -4,7 +4,9 @@
 
 #include "platform/scene/world.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/content_size_fitter.hpp"
 #include "platform/ui/graphic.hpp"
+#include "platform/ui/layout_group.hpp"
 #include "platform/ui/rect_mask.hpp"
 
 namespace platform {
@@ -67,6 +69,7 @@ private:
         if (customDrawables_ && customDrawables_(object))
             layers_[layer].nodes.push_back(UiNode{&object, nullptr, frame, group, clip});
         const std::optional<Rect> childClip = clipBelow(object, frame, clip);
+        if (const LayoutGroup* group = layoutGroupOf(object)) group->arrange(frame.rect.size());
         for (std::size_t i = 0; i < object.childCount(); ++i) {
             SceneObject& child = object.child(i);
             if (!child.activeInHierarchy()) continue;
@@ -75,6 +78,8 @@ private:
                 if (!nested->enabled()) continue;
                 if (nested->overrideSorting()) childLayer = addLayer(*nested);
             }
+            if (const auto* fitter = child.getComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+                fitter->fit(frame.rect.size());
             visit(child, UiLayout::childFrame(frame, child), group.below(child), childLayer, childClip);
         }
     }

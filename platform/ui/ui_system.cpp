@@ -67,8 +67,14 @@ Vec2 UiSystem::screenSizeOf(const World& world) {
 
 Vec2 UiSystem::measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const {
     if (measurer_) {
+        std::string key(text);
+        for (float v : {fontSize, wrapWidth, lineSpacing}) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        if (auto it = measures_.find(key); it != measures_.end()) return it->second;
         try {
-            return measurer_(text, fontSize, wrapWidth, lineSpacing);
+            const Vec2 size = measurer_(text, fontSize, wrapWidth, lineSpacing);
+            if (measures_.size() >= kKeptMeasures) measures_.clear();
+            measures_.emplace(std::move(key), size);
+            return size;
         } catch (const std::exception& e) {
             log::error("text measure failed, using the estimate: {}", e.what());
         }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/engine_system.hpp"
@@ -38,6 +40,8 @@ public:
     static constexpr Vec2 kDefaultScreenSize{540, 960};
     // Screen pixels the pointer moves from where it went down before a drag starts.
     static constexpr float kDragThreshold = 10.0f;
+    // Text measures kept at most; all are forgotten when there would be more.
+    static constexpr std::size_t kKeptMeasures = 4096;
 
     // Starts with a clean input state. The screen size is the device's (the world's Device service), or the
     // default one in worlds without a device.
@@ -56,8 +60,12 @@ public:
     Vec2 screenSize() const { return screenSizeOf(world_); }
 
     // The renderer installs its font's measure and its textures' sizes; until then texts are estimated
-    // (Text::estimateSize) and sprites have no native size. An empty function removes one.
-    void setTextMeasurer(TextMeasurer measurer) { measurer_ = std::move(measurer); }
+    // (Text::estimateSize) and sprites have no native size. An empty function removes one. Measures are kept (by
+    // text and sizes) until the measurer changes: layout asks for the same texts every frame.
+    void setTextMeasurer(TextMeasurer measurer) {
+        measurer_ = std::move(measurer);
+        measures_.clear();
+    }
     void setSpriteSizeProvider(SpriteSizeProvider provider) { spriteSizes_ = std::move(provider); }
     Vec2 measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const;
     std::optional<Vec2> spriteSize(std::string_view spritePath) const;
@@ -117,6 +125,7 @@ private:
     World& world_;
     Input input_;
     TextMeasurer measurer_;
+    mutable std::unordered_map<std::string, Vec2> measures_;
     SpriteSizeProvider spriteSizes_;
     std::vector<UiLayer> layers_;
     UiCustomDrawables customDrawables_;
