@@ -5,6 +5,7 @@
 #include "platform/core/log.hpp"
 #include "platform/image/image_decode.hpp"
 #include "platform/render/bitmap.hpp"
+#include "platform/render/quad_clip.hpp"
 #include "platform/resources/resources.hpp"
 
 namespace platform::gl {
@@ -355,7 +356,7 @@ void QuadBatch::add(std::span<const QuadVertex> vertices, GLuint texture, bool c
 }
 
 void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas,
-                          GlyphTexture& texture) {
+                          GlyphTexture& texture, const Rect* clip) {
     if (!vertices_.empty() && (!coverage_ || blend_ != BlendMode::Alpha)) flush();
     const int size = atlas.atlasSize();
     if (!vertices_.empty() && glyphAtlasSize_ != size && glyphAtlasSize_ > 0) {
@@ -375,13 +376,21 @@ void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint,
     const Color color = run.color * tint;
     const float inv = 1.0f / static_cast<float>(size);
     for (const auto& g : run.glyphs) {
+        const Color glyphColor = g.ownColor ? Color{g.color.r, g.color.g, g.color.b, g.color.a * color.a} : color;
         const float u0 = static_cast<float>(g.atlasX) * inv, u1 = static_cast<float>(g.atlasX + g.atlasWidth) * inv;
         const float vTop = static_cast<float>(g.atlasY) * inv,
                     vBottom = static_cast<float>(g.atlasY + g.atlasHeight) * inv;
-        push({transform.transformPoint({g.min.x, g.min.y, 0}), {u0, vBottom}, color});
-        push({transform.transformPoint({g.max.x, g.min.y, 0}), {u1, vBottom}, color});
-        push({transform.transformPoint({g.max.x, g.max.y, 0}), {u1, vTop}, color});
-        push({transform.transformPoint({g.min.x, g.max.y, 0}), {u0, vTop}, color});
+        const QuadVertex quad[4] = {{transform.transformPoint({g.min.x, g.min.y, 0}), {u0, vBottom}, glyphColor},
+                                    {transform.transformPoint({g.max.x, g.min.y, 0}), {u1, vBottom}, glyphColor},
+                                    {transform.transformPoint({g.max.x, g.max.y, 0}), {u1, vTop}, glyphColor},
+                                    {transform.transformPoint({g.min.x, g.max.y, 0}), {u0, vTop}, glyphColor}};
+        if (!clip) {
+            for (const QuadVertex& v : quad) push(v);
+            continue;
+        }
+        clipped_.clear();
+        clipQuads(quad, *clip, clipped_);
+        for (const QuadVertex& v : clipped_) push(v);
     }
     if (counters_) counters_->instances += static_cast<int>(run.glyphs.size());
 }

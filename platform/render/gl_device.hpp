@@ -128,8 +128,10 @@ public:
     void begin(const QuadProgram& program, const Mat4& matrix, DrawCounters& counters);
     // `coverage`: the texture's red channel is the alpha (glyphs).
     void add(std::span<const QuadVertex> vertices, GLuint texture, bool coverage, BlendMode blend);
-    // Glyph quads come with atlas pixel coordinates and are turned into uv at draw time.
-    void addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas, GlyphTexture& texture);
+    // Glyph quads come with atlas pixel coordinates and are turned into uv at draw time; with a clip, only what lies
+    // inside it (in transformed x and y) is drawn.
+    void addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas, GlyphTexture& texture,
+                   const Rect* clip = nullptr);
     void flush();
 
 private:
@@ -144,6 +146,7 @@ private:
     DrawCounters* counters_ = nullptr;
     Mat4 matrix_;
     std::vector<Vertex> vertices_;
+    std::vector<QuadVertex> clipped_;
     GLuint texture_ = 0;
     bool coverage_ = false;
     BlendMode blend_ = BlendMode::Alpha;

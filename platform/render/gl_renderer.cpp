@@ -10,6 +10,7 @@
 #include "platform/render/gl_device.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/quad_clip.hpp"
 #include "platform/render/skeleton_stand_in.hpp"
 #include "platform/render/ui_pass.hpp"
 #include "platform/render/world_text.hpp"
@@ -165,11 +166,18 @@ public:
     }
 
     void drawQuads(std::span<const QuadVertex> vertices, std::string_view texture, BlendMode blend) override {
-        gpu_.quads->add(vertices, gpu_.textures.get(texture).id, false, blend);
+        const GLuint id = gpu_.textures.get(texture).id;
+        if (const Rect* clip = overlayClip()) {
+            clipped_.clear();
+            clipQuads(vertices, *clip, clipped_);
+            if (!clipped_.empty()) gpu_.quads->add(clipped_, id, false, blend);
+            return;
+        }
+        gpu_.quads->add(vertices, id, false, blend);
     }
     void drawText(const TextRun& run, const Mat4& transform, Color tint) override {
         if (!fonts() || run.atlasGeneration != fonts_->generation()) return; // laid out before the atlas was emptied
-        gpu_.quads->addGlyphs(run, transform, tint, *fonts_, gpu_.glyphs);
+        gpu_.quads->addGlyphs(run, transform, tint, *fonts_, gpu_.glyphs, overlayClip());
     }
     void drawMesh(const MeshShape& shape, const Mat4& model, const Material& material) override {
         if (stage_ == RenderStage::Overlay) return;
@@ -187,7 +195,10 @@ public:
     }
 
 private:
+    const Rect* overlayClip() const { return stage_ == RenderStage::Overlay && clipRect() ? &*clipRect() : nullptr; }
+
     GlRenderer::Gpu& gpu_;
+    std::vector<QuadVertex> clipped_;
     RenderStage stage_;
     const Camera* camera_;
     Vec2 size_;

@@ -1,6 +1,7 @@
 // Extension points of the renderer: passes that add drawing at a stage of the frame through a RenderContext.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "platform/render/mat4.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/ui/geometry.hpp"
 
 namespace platform {
 
@@ -53,6 +55,11 @@ public:
     // The font runs are laid out with; nullptr when no font could be opened.
     virtual FontAtlas* fonts() = 0;
 
+    // In the overlay: the quads and texts drawn from now on show only inside this rect of frame pixels (none: all of
+    // them); they are cut on the way to the batch, so clipped and unclipped drawing still share draw calls.
+    void setClipRect(const std::optional<Rect>& clip) { clip_ = clip; }
+    const std::optional<Rect>& clipRect() const { return clip_; }
+
     // An axis-aligned rectangle from `min` to `max` (z = 0) with a sub-rectangle of the texture (uv, origin
     // bottom-left).
     void drawRect(Vec2 min, Vec2 max, Color color, std::string_view texture = {}, Vec2 uvMin = {0, 0},
@@ -63,6 +70,9 @@ public:
                                     {{min.x, max.y, 0}, {uvMin.x, uvMax.y}, color}};
         drawQuads(quad, texture);
     }
+
+private:
+    std::optional<Rect> clip_;
 };
 
 // Added to a renderer with `Renderer::addPass`; runs at its stage, passes of one stage by ascending order.

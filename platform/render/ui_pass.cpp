@@ -235,17 +235,18 @@ void UiPass::drawText(RenderContext& context, const UiDrawItem& item) {
     if (!fonts || text.text().empty() || item.fontSize <= 0) return;
     TextStyle style;
     style.fontSize = static_cast<float>(item.fontSize);
-    style.color = item.color;
     style.alignment = alignmentAnchor(text.alignment());
+    style.richText = text.richText();
     style.wrapWidth = text.wrap() ? std::max(item.localRect.width, 0.0f) : 0.0f;
     style.lineSpacing = text.lineSpacing();
     // Rasterised at the size the glyphs take on screen, so that they come out crisp.
     style.rasterSize = std::max(1, static_cast<int>(std::lround(style.fontSize * item.pixelsPerUnit)));
     const Vec2 box = item.localRect.size();
 
+    // Laid out in white and tinted, so that a colour or fade tween does not lay the text out again.
     const TextRun& run = runs_.run(&text, *fonts, text.text(), style, box);
     const Mat4 transform = matrixOf(item.toScreen * Affine2::translation(item.localRect.min()));
-    context.drawText(run, transform);
+    context.drawText(run, transform, item.color);
 }
 
 } // namespace platform

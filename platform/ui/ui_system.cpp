@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/log.hpp"
+#include "platform/core/rich_text.hpp"
 #include "platform/device/device.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/input.hpp"
@@ -65,13 +66,17 @@ Vec2 UiSystem::screenSizeOf(const World& world) {
     return {static_cast<float>(device->screenWidth()), static_cast<float>(device->screenHeight())};
 }
 
-Vec2 UiSystem::measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const {
-    if (measurer_) {
+Vec2 UiSystem::measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing,
+                           bool richText) const {
+    const bool tagged = richText && hasRichTextTags(text);
+    if (tagged && !richMeasurer_) return measureText(stripRichText(text), fontSize, wrapWidth, lineSpacing, false);
+    if (const TextMeasurer& measurer = tagged ? richMeasurer_ : measurer_) {
         std::string key(text);
         for (float v : {fontSize, wrapWidth, lineSpacing}) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        key.push_back(tagged ? 'r' : 'p');
         if (auto it = measures_.find(key); it != measures_.end()) return it->second;
         try {
-            const Vec2 size = measurer_(text, fontSize, wrapWidth, lineSpacing);
+            const Vec2 size = measurer(text, fontSize, wrapWidth, lineSpacing);
             if (measures_.size() >= kKeptMeasures) measures_.clear();
             measures_.emplace(std::move(key), size);
             return size;

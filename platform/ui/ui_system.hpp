@@ -66,8 +66,16 @@ public:
         measurer_ = std::move(measurer);
         measures_.clear();
     }
+    // Measures text with colour and size tags (see rich_text.hpp); without one, such text is measured by the plain
+    // measurer with its tags taken out.
+    void setRichTextMeasurer(TextMeasurer measurer) {
+        richMeasurer_ = std::move(measurer);
+        measures_.clear();
+    }
     void setSpriteSizeProvider(SpriteSizeProvider provider) { spriteSizes_ = std::move(provider); }
-    Vec2 measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const;
+    // `richText`: the text's tags are read rather than measured as text.
+    Vec2 measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing,
+                     bool richText = false) const;
     std::optional<Vec2> spriteSize(std::string_view spritePath) const;
 
     void onInput(float unscaledDelta) override;
@@ -125,6 +133,7 @@ private:
     World& world_;
     Input input_;
     TextMeasurer measurer_;
+    TextMeasurer richMeasurer_;
     mutable std::unordered_map<std::string, Vec2> measures_;
     SpriteSizeProvider spriteSizes_;
     std::vector<UiLayer> layers_;
