@@ -25,12 +25,14 @@ enum class RenderStage {
     Overlay,
 };
 
-enum class BlendMode { Alpha, Additive };
+// Premultiplied: colours already carry their alpha (what cameras render into their textures).
+enum class BlendMode { Alpha, Additive, Premultiplied };
 
 struct QuadVertex {
     Vec3 position;
     Vec2 uv;
     Color color = Color::white();
+    bool operator==(const QuadVertex&) const = default;
 };
 
 class RenderContext {
@@ -54,6 +56,8 @@ public:
     virtual void drawMesh(const MeshShape& mesh, const Mat4& model, const Material& material) = 0;
     // The font runs are laid out with; nullptr when no font could be opened.
     virtual FontAtlas* fonts() = 0;
+    // Whether the texture's colours carry their alpha already (a camera's render texture): draw it Premultiplied.
+    virtual bool premultipliedTexture(std::string_view /*texture*/) const { return false; }
 
     // In the overlay: the quads and texts drawn from now on show only inside this rect of frame pixels (none: all of
     // them); they are cut on the way to the batch, so clipped and unclipped drawing still share draw calls.

@@ -11,6 +11,8 @@
 namespace platform {
 
 class Image;
+class RawImage;
+class Shadow;
 class Text;
 
 struct UiDrawItem {
@@ -18,7 +20,10 @@ struct UiDrawItem {
     SceneObject* object = nullptr;
     // By kind: sprite, fill and type of an image; text, alignment and wrap of a text; neither for a custom object.
     const Image* image = nullptr;
+    const RawImage* rawImage = nullptr;
     const Text* text = nullptr;
+    // The enabled Shadow and Outline components of the object, drawn beneath it in this order.
+    std::vector<const Shadow*> shadows;
     // Screen pixels (origin bottom-left): bottom-left, top-left, top-right, bottom-right.
     std::array<Vec2, 4> corners{};
     // Axis-aligned bounds of the corners.

@@ -8,9 +8,11 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/layout_group.hpp"
+#include "platform/ui/raw_image.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/rect_mask.hpp"
 #include "platform/ui/scroll_rect.hpp"
+#include "platform/ui/shadow.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
@@ -34,6 +36,9 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<HorizontalLayoutGroup>();
     registry.add<VerticalLayoutGroup>();
     registry.add<ContentSizeFitter>();
+    registry.add<RawImage>();
+    registry.add<Shadow>();
+    registry.add<Outline>();
 }
 
 } // namespace platform

@@ -125,8 +125,8 @@ TEST_F(PassRenderTest, CanvasImagesAndTextsDrawWhereTheLayoutPutsThem) {
     EXPECT_GT(inText.size(), 3u) << "glyph edges, fills and background in the text's rect";
     EXPECT_TRUE(inText.count(0xffffff)) << "white glyph cores";
 
-    // Panel and strip share a call; then the sprite, the fill (white texture again) and the text.
-    EXPECT_EQ(renderer->drawCallsLastFrame(), 4);
+    // None of them overlap: panel, strip and fill (plain colour) share a call, then the sprite, then the text.
+    EXPECT_EQ(renderer->drawCallsLastFrame(), 3);
 
     panel.setActive(false);
     frame = render();
