@@ -213,7 +213,7 @@ TextureCache::TextureCache(Resources& resources) : resources_(resources), genera
 
 TextureCache::~TextureCache() {
     for (auto& [path, entry] : textures_) {
-        if (entry.gpu.id != white_.id) glDeleteTextures(1, &entry.gpu.id);
+        if (entry.gpu.id != white_.id && !entry.lent) glDeleteTextures(1, &entry.gpu.id);
     }
     if (white_.id) glDeleteTextures(1, &white_.id);
 }
@@ -239,7 +239,7 @@ void TextureCache::dropStaleFiles() {
             ++it;
             continue;
         }
-        if (entry.gpu.id != white_.id) glDeleteTextures(1, &entry.gpu.id);
+        if (entry.gpu.id != white_.id && !entry.lent) glDeleteTextures(1, &entry.gpu.id);
         it = textures_.erase(it);
     }
 }
@@ -271,6 +271,18 @@ void TextureCache::upload(GpuTexture& t, Bitmap bitmap) {
     setSampling(true, true);
 }
 
+void TextureCache::lend(const std::string& path, const GpuTexture& texture) {
+    auto it = textures_.find(path);
+    if (it != textures_.end() && !it->second.lent && it->second.gpu.id != white().id)
+        glDeleteTextures(1, &it->second.gpu.id);
+    textures_.insert_or_assign(path, Entry{texture, false, {}, true});
+}
+
+void TextureCache::takeBack(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end() && it->second.lent) textures_.erase(it);
+}
+
 void TextureCache::put(const std::string& path, Bitmap pixels) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -281,6 +293,10 @@ void TextureCache::put(const std::string& path, Bitmap pixels) {
         if (it != textures_.end() && it->second.gpu.id != white().id) glDeleteTextures(1, &it->second.gpu.id);
         textures_.insert_or_assign(path, Entry{white(), false, {}});
         return;
+    }
+    if (it != textures_.end() && it->second.lent) {
+        textures_.erase(it);
+        it = textures_.end();
     }
     if (it == textures_.end()) it = textures_.emplace(path, Entry{}).first;
     it->second.fromFile = false;
@@ -437,6 +453,76 @@ void QuadBatch::flush() {
     }
     vertices_.clear();
     glyphAtlasSize_ = 0;
+}
+
+RenderTexture::~RenderTexture() {
+    release();
+}
+
+void RenderTexture::release() {
+    if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (color_) glDeleteRenderbuffers(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    drawFbo_ = resolveFbo_ = color_ = depth_ = texture_ = 0;
+    width_ = height_ = 0;
+    multisampled_ = false;
+}
+
+bool RenderTexture::ensure(int width, int height) {
+    if (texture_ && width == width_ && height == height_) return true;
+    release();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    setSampling(false, false);
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const GLsizei samples = std::min<GLint>(4, maxSamples);
+    glGenFramebuffers(1, &drawFbo_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+    auto storage = [&](GLsizei s) {
+        glBindRenderbuffer(GL_RENDERBUFFER, color_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    bool ok = samples > 1 && storage(samples);
+    multisampled_ = ok;
+    if (!ok) ok = storage(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!ok) {
+        log::error("render: render texture {}x{} refused", width, height);
+        release();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void RenderTexture::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+}
+
+void RenderTexture::resolve() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 OffscreenTarget::~OffscreenTarget() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/render/font_atlas.hpp"
@@ -58,6 +59,9 @@ public:
     virtual FontAtlas* fonts() = 0;
     // Whether the texture's colours carry their alpha already (a camera's render texture): draw it Premultiplied.
     virtual bool premultipliedTexture(std::string_view /*texture*/) const { return false; }
+    // In the overlay: draws a camera's 3D view into the frame now (its viewport, clear and culling as with the
+    // scene's cameras), then goes on with the overlay above it. For cameras a pass named in prepareFrame.
+    virtual void drawCamera(const Camera& /*camera*/) {}
 
     // In the overlay: the quads and texts drawn from now on show only inside this rect of frame pixels (none: all of
     // them); they are cut on the way to the batch, so clipped and unclipped drawing still share draw calls.
@@ -85,6 +89,10 @@ public:
     virtual ~RenderPass() = default;
     virtual RenderStage stage() const = 0;
     virtual int order() const { return 0; }
+    // Once a frame, before any camera draws, with the frame's size in pixels. A pass that draws cameras itself, at
+    // its own place in the frame (RenderContext::drawCamera), names them in `drawnHere`: they are not drawn with
+    // the scene then.
+    virtual void prepareFrame(Vec2 /*targetSize*/, std::vector<const Camera*>& /*drawnHere*/) {}
     virtual void render(RenderContext& context) = 0;
 };
 

@@ -10,9 +10,11 @@
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/rich_text.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/skeleton_stand_in.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/raw_image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -24,6 +26,15 @@ namespace platform {
 namespace {
 
 constexpr float kDirectionEpsilon = 1e-6f;
+
+// Whether layer `a` comes before layer `b` in the frame's layers.
+bool layerBelow(const Canvas* a, const Canvas* b, const std::vector<UiLayer>& layers) {
+    for (const UiLayer& layer : layers) {
+        if (layer.canvas == a) return true;
+        if (layer.canvas == b) return false;
+    }
+    return false;
+}
 
 // A piece of the image in its sprite's uv space: four corners in drawing order (a triangle repeats the third).
 using Piece = std::array<Vec2, 4>;
@@ -187,32 +198,83 @@ std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>
     return out;
 }
 
-void UiPass::render(RenderContext& context) {
+UiSystem* UiPass::uiFor(Vec2 size) {
     UiSystem* ui = UiSystem::of(renderer_.world());
-    if (!ui) return;
+    if (!ui) return nullptr;
     // The UI is laid out for the frame it is drawn into: the device's screen follows the target.
-    const Vec2 size = context.targetSize();
     if (Device* device = renderer_.world().service<Device>(); device && !(ui->screenSize() == size))
         device->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     if (!ui->hasCustomDrawables())
         ui->setCustomDrawables([](const SceneObject& object) { return uiStandInPlayer(object) != nullptr; });
-    const Canvas* layer = nullptr;
-    for (const UiDrawItem& item : ui->drawList()) {
-        // Layers keep their order: what is collected for one is sent before the next begins.
-        if (item.canvas != layer) {
-            batcher_.flush(context);
-            layer = item.canvas;
-        }
-        if (item.kind == GraphicKind::Custom) {
-            batcher_.flush(context);
-            context.setClipRect(item.clip);
-            drawStandIn(context, item);
-            context.setClipRect(std::nullopt);
-        } else {
-            drawItem(context, item);
-        }
+    return ui;
+}
+
+void UiPass::prepareFrame(Vec2 targetSize, std::vector<const Camera*>& drawnHere) {
+    layerCameras_.clear();
+    items_.clear();
+    prepared_ = false;
+    UiSystem* ui = uiFor(targetSize);
+    if (!ui) return;
+    items_ = ui->drawList();
+    prepared_ = true;
+    for (const UiLayer& layer : ui->layers()) {
+        const Canvas* canvas = layer.canvas;
+        if (!canvas || canvas->renderMode() != CanvasRenderMode::Camera || !canvas->camera()) continue;
+        const SceneObject& object = *canvas->camera();
+        const Camera* camera = object.getComponent<Camera>();
+        // A camera rendering into a texture, or one that is off, is not the canvas's to draw.
+        if (!camera || !object.activeInHierarchy() || !camera->isActiveAndEnabled() ||
+            !camera->targetTexture().empty())
+            continue;
+        if (std::find(drawnHere.begin(), drawnHere.end(), camera) != drawnHere.end()) continue;
+        drawnHere.push_back(camera);
+        layerCameras_.emplace_back(canvas, camera);
     }
-    batcher_.flush(context);
+}
+
+void UiPass::render(RenderContext& context) {
+    if (!prepared_) {
+        // Drawn without prepareFrame (a renderer that does not call it): laid out now, cameras with the scene.
+        UiSystem* ui = uiFor(context.targetSize());
+        if (!ui) return;
+        items_ = ui->drawList();
+        layerCameras_.clear();
+    }
+    prepared_ = false;
+    UiSystem* ui = UiSystem::of(renderer_.world());
+    if (!ui) return;
+    std::size_t next = 0;
+    auto drawLayer = [&](const Canvas* layer) {
+        for (; next < items_.size() && items_[next].canvas == layer; ++next) {
+            const UiDrawItem& item = items_[next];
+            if (item.kind == GraphicKind::Custom) {
+                batcher_.flush(context);
+                context.setClipRect(item.clip);
+                drawStandIn(context, item);
+                context.setClipRect(std::nullopt);
+            } else {
+                drawItem(context, item);
+            }
+        }
+        // Layers keep their order: what is collected for one is sent before the next begins.
+        batcher_.flush(context);
+    };
+    std::size_t cameraIndex = 0;
+    while (next < items_.size() || cameraIndex < layerCameras_.size()) {
+        // A camera canvas's view comes before its widgets, after every layer below it (its own may have none).
+        const Canvas* layer = next < items_.size() ? items_[next].canvas : nullptr;
+        if (cameraIndex < layerCameras_.size()) {
+            const auto& [canvas, camera] = layerCameras_[cameraIndex];
+            const bool before = !layer || canvas == layer || !layerBelow(layer, canvas, ui->layers());
+            if (before) {
+                context.drawCamera(*camera);
+                ++cameraIndex;
+                if (canvas != layer) continue;
+            }
+        }
+        drawLayer(layer);
+    }
+    items_.clear();
     runs_.prune();
 }
 

@@ -3,17 +3,20 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/render/render_pass.hpp"
 #include "platform/render/text_run_cache.hpp"
 #include "platform/render/ui_batcher.hpp"
+#include "platform/ui/draw_list.hpp"
 #include "platform/ui/image.hpp"
 
 namespace platform {
 
 class Renderer;
 class Shadow;
+class UiSystem;
 class World;
 struct UiDrawItem;
 
@@ -46,9 +49,15 @@ public:
     explicit UiPass(Renderer& renderer) : renderer_(renderer) {}
 
     RenderStage stage() const override { return RenderStage::Overlay; }
+    // Lays the UI out for the frame and names the cameras of camera canvases: each draws its 3D view right before
+    // its canvas's widgets, between the layers below and above it.
+    void prepareFrame(Vec2 targetSize, std::vector<const Camera*>& drawnHere) override;
     void render(RenderContext& context) override;
 
 private:
+    // Keeps the UI's screen size at the frame's.
+    UiSystem* uiFor(Vec2 targetSize);
+
     void drawItem(RenderContext& context, const UiDrawItem& item);
     void drawImage(const UiDrawItem& item);
     void drawRawImage(RenderContext& context, const UiDrawItem& item);
@@ -62,6 +71,10 @@ private:
     TextRunCache runs_;
     UiBatcher batcher_;
     std::vector<QuadVertex> scratch_;
+    // The frame's draw list and the camera of each camera canvas's layer, from prepareFrame.
+    std::vector<UiDrawItem> items_;
+    std::vector<std::pair<const Canvas*, const Camera*>> layerCameras_;
+    bool prepared_ = false;
 };
 
 } // namespace platform
