@@ -16,6 +16,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
+#include "platform/ui/ui_style.hpp"
 
 namespace platform {
 
@@ -39,6 +40,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<RawImage>();
     registry.add<Shadow>();
     registry.add<Outline>();
+    registry.add<UiStyle>();
 }
 
 } // namespace platform
