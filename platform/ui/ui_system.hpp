@@ -34,7 +34,8 @@ class UiSystem final : public EngineSystem {
 public:
     int order() const override { return system_order::kUi; }
     const char* systemName() const override { return "UiSystem"; }
-    // click, press, release PATH | tap X Y | drag X1 Y1 X2 Y2 [FRAMES] | scroll X Y DX DY | key NAME | type TEXT
+    // click, press, release PATH | drag PATH DX DY | tap X Y | swipe X1 Y1 X2 Y2 [FRAMES] | scroll X Y DX DY |
+    // key NAME | type TEXT
     void addDriverCommands(DriverCommands& commands) override;
 
     static constexpr Vec2 kDefaultScreenSize{540, 960};
