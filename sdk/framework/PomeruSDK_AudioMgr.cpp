@@ -157,10 +157,12 @@ void PomeruSDK_AudioMgr::PlayAudio(std::string_view name, StartCallback callBack
     }
     soundObject();
     Ref<PomeruSDK_AudioMgr> self(this);
+    // The entry as it is now: an asynchronous load that arrives after the table changed still plays by it.
     obtainClip(name, *info, path,
-               [self, key = std::string(name), callBack = std::move(callBack)](std::shared_ptr<const AudioClip> clip) {
+               [self, key = std::string(name), entry = *info,
+                callBack = std::move(callBack)](std::shared_ptr<const AudioClip> clip) {
                    if (PomeruSDK_AudioMgr* mgr = liveComponent(self))
-                       mgr->startWithClip(key, std::move(clip), callBack);
+                       mgr->startWithClip(key, entry, std::move(clip), callBack);
                });
 }
 
@@ -194,14 +196,9 @@ void PomeruSDK_AudioMgr::obtainClip(std::string_view name, const PomeruSDK_musIn
     ready(resources->load<AudioClip>(resourcePath));
 }
 
-void PomeruSDK_AudioMgr::startWithClip(const std::string& name, std::shared_ptr<const AudioClip> clip,
-                                       const StartCallback& callBack) {
-    // The table may have been cleared or replaced while an asynchronous load ran.
-    const PomeruSDK_musInfo* info = audioInfo.Find(name);
-    if (!info) {
-        warnNotInitialised(name);
-        return;
-    }
+void PomeruSDK_AudioMgr::startWithClip(const std::string& name, const PomeruSDK_musInfo& entry,
+                                       std::shared_ptr<const AudioClip> clip, const StartCallback& callBack) {
+    const PomeruSDK_musInfo* info = &entry;
     if (info->isMus) {
         for (PomeruSDK_PlayingAudio& playing : audioList)
             if (AudioSource* source = playing.source.get(); source && clipName(*source) == name) return;

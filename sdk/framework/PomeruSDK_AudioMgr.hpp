@@ -116,8 +116,9 @@ private:
     // The clip of an entry as step 4 of PlayAudio finds it; `ready` runs at once, or later for an asynchronous load
     // (never when that fails).
     void obtainClip(std::string_view name, const PomeruSDK_musInfo& info, std::string_view path, ClipReady ready);
-    void startWithClip(const std::string& name, std::shared_ptr<const platform::AudioClip> clip,
-                       const StartCallback& callBack);
+    // Step 5 of PlayAudio, by the entry as it was asked for.
+    void startWithClip(const std::string& name, const PomeruSDK_musInfo& entry,
+                       std::shared_ptr<const platform::AudioClip> clip, const StartCallback& callBack);
     platform::SceneObject& soundObject();
     // The first started source with this clip name.
     PomeruSDK_PlayingAudio* findSource(std::string_view name);

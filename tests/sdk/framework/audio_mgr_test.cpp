@@ -325,6 +325,32 @@ TEST_F(AudioMgrTest, ADelayedSoundTestsTheSwitchWhenItsTimeComes) {
     EXPECT_EQ(sources("shoot"), 1);
 }
 
+// An asynchronous clip starts when it arrives, by the switch as it is then; one that cannot be had plays nothing.
+TEST_F(AudioMgrTest, ClipsLoadedLaterOrNotAtAll) {
+    PomeruSDK_AudioTable t = table();
+    t.Add("later", PomeruSDK_musInfo(1, false, false, 0, nullptr, "", true, ""));
+    t.Add("ghost", PomeruSDK_musInfo(1, false, false, 0));
+    app_.assets.write("Zintar/audio/later.wav", silentWav(1.0));
+    mgr().Init(t, false, false, false);
+
+    int starts = 0;
+    mgr().PlayAudio("later", [&starts](AudioSource&) { ++starts; });
+    EXPECT_TRUE(mgr().audioList.empty());
+    float length = 0;
+    mgr().GetAudioTime("later", [&length](float s) { length = s; });
+    frames(2);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(sources("later"), 1);
+    EXPECT_FLOAT_EQ(length, 1.0f);
+
+    mgr().PlayAudio("ghost", [&starts](AudioSource&) { ++starts; });
+    EXPECT_EQ(starts, 1) << "no start callback without a clip";
+    EXPECT_EQ(sources("ghost"), 0) << "a source without a clip matches no name";
+    const std::size_t withGhost = mgr().audioList.size();
+    frames(1);
+    EXPECT_EQ(mgr().audioList.size(), withGhost - 1) << "and is reclaimed in the next frame";
+}
+
 TEST_F(AudioMgrTest, UnknownNamesOnlyWarn) {
     init();
     bool called = false;
