@@ -71,7 +71,6 @@ struct Game {
         options.headless = true;
         options.seed = 7;
         options.scene = "Zintar_Game";
-        options.assetRoots = {ZINTAR_ASSETS_DIR};
         EngineParts parts = gameParts();
         parts.store = std::make_unique<MemoryStore>();
         parts.host = std::make_unique<ScriptedHost>();

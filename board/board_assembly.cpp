@@ -1,5 +1,6 @@
 #include "board/board_assembly.hpp"
 
+#include "board/Zintar_SoundTable.hpp"
 #include "board/board_components.hpp"
 #include "sdk/framework/sdk_framework_components.hpp"
 #include "sdk/framework/sdk_startup.hpp"
@@ -13,6 +14,8 @@ platform::EngineParts gameParts() {
         registerBoardComponents(registry);
     };
     parts.startupHooks.emplace_back(pomeru::sdkStartupHook);
+    // The sound table the loading screen will hand over, until the game starts on it.
+    parts.startupHooks.emplace_back([](platform::Application&) { InitGameAudio(); });
     return parts;
 }
 

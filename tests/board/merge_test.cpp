@@ -15,7 +15,6 @@
 #include "board/board_assembly.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/application.hpp"
-#include "platform/audio/audio_source.hpp"
 #include "platform/core/log.hpp"
 #include "platform/host/scripted_host.hpp"
 #include "platform/physics/collider.hpp"
@@ -26,6 +25,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
+#include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 
 using namespace platform;
 using namespace zintar;
@@ -47,7 +47,6 @@ protected:
         options.headless = true;
         options.seed = 7;
         options.scene = "Zintar_Game";
-        options.assetRoots = {ZINTAR_ASSETS_DIR};
         EngineParts parts = gameParts();
         auto store = std::make_unique<MemoryStore>();
         if (stored) stored(*store);
@@ -106,10 +105,10 @@ protected:
         std::sort(nums.begin(), nums.end());
         return nums;
     }
-    bool played(std::string_view clip) const {
-        const std::string path = std::string(Zintar_MusicManager::kSoundFolder) + std::string(clip);
-        for (auto* source : Zintar_MusicManager::Instance->object().getComponents<AudioSource>())
-            if (source->clipPath() == path) return true;
+    // Whether the audio manager has a source of `clip` (finished sources go at the end of their frame).
+    static bool played(std::string_view clip) {
+        for (auto& entry : pomeru::PomeruSDK_AudioMgr::GetInstance()->audioList)
+            if (entry.source && pomeru::PomeruSDK_AudioMgr::clipName(*entry.source) == clip) return true;
         return false;
     }
     static bool logged(std::string_view part) {
@@ -176,9 +175,14 @@ TEST_P(ComboTest, TheComboEndsAfterItsWindowAndOnlyThreeMergesOrMoreAreRewarded)
         seconds(0.5f);
         EXPECT_EQ(manager_->lianJiCount, i + 1) << "the window restarts with every merge";
     }
-    seconds(0.6f);
+    // Frame by frame to the window's end, where the reward's sound starts.
+    bool rewardSound = false;
+    for (int frame = 0; frame < 40 && manager_->lianJiCount > 0; ++frame) {
+        frames(1);
+        rewardSound = rewardSound || played("LianJi_Reward");
+    }
     EXPECT_EQ(manager_->lianJiCount, 0);
-    EXPECT_EQ(played("LianJi_Reward"), c.rewarded);
+    EXPECT_EQ(rewardSound, c.rewarded);
     EXPECT_EQ(logged("CreateCoin: a coin worth 1"), c.rewarded);
     SceneObject* words = find("Canvas/BG/LianJi/guliziAnima");
     EXPECT_EQ(words->activeSelf(), c.rewarded);
@@ -194,10 +198,19 @@ TEST_P(ComboTest, TheComboEndsAfterItsWindowAndOnlyThreeMergesOrMoreAreRewarded)
 INSTANTIATE_TEST_SUITE_P(Merges, ComboTest, ::testing::Values(ComboCase{2, false}, ComboCase{3, true}));
 
 TEST_F(MergeTest, MergeSoundsRiseWithTheComboUpToTheFifteenth) {
-    for (int count : {1, 2, 3, 15, 16, 20}) manager_->PlayMergeAduio(count);
-    for (const char* clip : {"collect_1", "collect_2", "collect_3", "collect_15"}) EXPECT_TRUE(played(clip)) << clip;
-    EXPECT_FALSE(played("collect_16"));
-    EXPECT_FALSE(played("collect_20"));
+    struct Case {
+        int count;
+        const char* plays;
+        const char* stops;
+    };
+    for (const Case& c : {Case{1, "collect_1", nullptr}, Case{2, "collect_2", nullptr},
+                          Case{3, "collect_3", "collect_2"}, Case{16, "collect_15", nullptr}}) {
+        manager_->PlayMergeAduio(c.count);
+        EXPECT_TRUE(played(c.plays)) << c.count;
+        if (c.stops) {
+            EXPECT_FALSE(played(c.stops)) << c.count;
+        }
+    }
 }
 
 TEST_F(MergeTest, ABlackPairBlastsThePiecesAroundItScoresNothingAndKeepsTheCombo) {
