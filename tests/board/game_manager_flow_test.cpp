@@ -12,7 +12,7 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/board_assembly.hpp"
+#include "screens/game_assembly.hpp"
 #include "board/board_components.hpp"
 #include "config_fixture.hpp"
 #include "platform/anim/anim_components.hpp"

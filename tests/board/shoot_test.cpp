@@ -11,7 +11,7 @@
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/board_assembly.hpp"
+#include "screens/game_assembly.hpp"
 #include "platform/anim/line_renderer.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/application.hpp"
