@@ -7,6 +7,8 @@
 #include "platform/core/log.hpp"
 #include "platform/tween/object_tweens.hpp"
 #include "platform/tween/tween_manager.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/framework/PomeruSDK_ResMgr.hpp"
@@ -74,6 +76,8 @@ SceneObject* takeCoin(PomeruSDK_PoolData& pool, SceneObject& parent) {
     coin->setParent(&parent, true);
     const int last = static_cast<int>(parent.childCount()) - 1;
     coin->setSiblingIndex(std::min(kChildIndex, last));
+    // A rect that was never laid out would snap back to its anchors: laid out now, moving its transform moves it.
+    UiLayout::resolve(*coin, UiSystem::screenSizeOf(coin->world()));
     return coin;
 }
 
