@@ -27,12 +27,13 @@ nlohmann::json walletCommand(platform::DriverCall& call) {
         platform::SceneObject* from = world.find("Canvas/BG");
         platform::SceneObject* to = world.find(kIconPath);
         if (!from || !to) throw platform::DriverError(std::string("no Canvas/BG or ") + kIconPath);
-        pomeru::PomeruSDK_CommonSimpleTool::ShowCoinAni(
-            {from->transform().position(), to->transform().position(),
-             [amount] {
-                 if (Zintar_CoinPanel* w = Zintar_CoinPanel::Instance) w->AddGoldCount(amount);
-             },
-             {}});
+        pomeru::PomeruSDK_CommonSimpleTool::ShowCoinAni({from->transform().position(),
+                                                         to->transform().position(),
+                                                         [amount] {
+                                                             if (Zintar_CoinPanel* w = Zintar_CoinPanel::Instance)
+                                                                 w->AddGoldCount(amount);
+                                                         },
+                                                         {}});
     } else {
         throw platform::DriverError("wallet: '" + action + "' is not add, sub or fly");
     }

@@ -95,8 +95,8 @@ void launch(const std::shared_ptr<Burst>& burst) {
     burst->watchTimer = PomeruSDKTimer::Forever([burst] { burst->sweep(); }, 0, 0, 0);
 }
 
-std::shared_ptr<Burst> makeBurst(const std::shared_ptr<PomeruSDK_PoolData>& pool,
-                                 const PomeruSDK_CoinAniNodeData& data, int count) {
+std::shared_ptr<Burst> makeBurst(const std::shared_ptr<PomeruSDK_PoolData>& pool, const PomeruSDK_CoinAniNodeData& data,
+                                 int count) {
     auto burst = std::make_shared<Burst>();
     burst->data = data;
     burst->pool = pool;
@@ -137,9 +137,8 @@ int Spread(const std::shared_ptr<PomeruSDK_PoolData>& pool, SceneObject& parent,
     return static_cast<int>(burst->flights.size());
 }
 
-int ScalToRandomPos(const std::shared_ptr<PomeruSDK_PoolData>& pool, SceneObject& parent,
-                    const SceneObject& localSpace, const PomeruSDK_CoinAniNodeData& data,
-                    const PomeruSDK_CoinBurstValues& values) {
+int ScalToRandomPos(const std::shared_ptr<PomeruSDK_PoolData>& pool, SceneObject& parent, const SceneObject& localSpace,
+                    const PomeruSDK_CoinAniNodeData& data, const PomeruSDK_CoinBurstValues& values) {
     Random& random = parent.world().random();
     TweenManager* tw = parent.world().service<TweenManager>();
     const int n = pool ? random.range(values.minCount, values.maxCount + 1) : 0;
@@ -204,12 +203,8 @@ void PomeruSDK_CoinAniNode::SetPool() {
 void PomeruSDK_CoinAniNode::showAni(const PomeruSDK_CoinAniNodeData& data) {
     SetPool();
     switch (PomeruSDK_GlobalValue::CoinType) {
-    case PomeruSDK_CoinAniNodeType::Spread:
-        SpreadShowAni(data);
-        break;
-    case PomeruSDK_CoinAniNodeType::ScalToRandomPos:
-        ScalToRandomPosShowAni(data);
-        break;
+    case PomeruSDK_CoinAniNodeType::Spread: SpreadShowAni(data); break;
+    case PomeruSDK_CoinAniNodeType::ScalToRandomPos: ScalToRandomPosShowAni(data); break;
     default:
         log::warn("PomeruSDK_CoinAniNode: coin style {} is not one of the two; nothing flies",
                   static_cast<int>(PomeruSDK_GlobalValue::CoinType));

@@ -32,16 +32,16 @@ struct PomeruSDK_CoinAniNodeData {
 
 // The values of a ScalToRandomPos burst: the SDK node's and the reward panels'.
 struct PomeruSDK_CoinBurstValues {
-    int minCount, maxCount;           // both included
-    int minDx, maxDx, minDy, maxDy;   // both included
+    int minCount, maxCount;         // both included
+    int minDx, maxDx, minDy, maxDy; // both included
     platform::Vec3 popScale;
     float popDuration;
     float riseStart;
     float distanceDivisor;
 };
 inline constexpr PomeruSDK_CoinBurstValues kNodeBurstValues{10, 14, -10, 9, -10, 9, {1, 1, 0}, 0.3f, 0.3f, 1000};
-inline constexpr PomeruSDK_CoinBurstValues kPanelBurstValues{7, 9, -150, 149, -50, 49, {1.5f, 1.5f, 0}, 0.1f, 0.1f,
-                                                             5000};
+inline constexpr PomeruSDK_CoinBurstValues kPanelBurstValues{7,    9,    -150, 149, -50, 49, {1.5f, 1.5f, 0},
+                                                             0.1f, 0.1f, 5000};
 
 // A coin's flight that ends otherwise than by completing (its tween killed, the coin destroyed) counts as arrived, so
 // every burst calls `callback` exactly once. Coins that cannot be had (no template) count as arrived at once.

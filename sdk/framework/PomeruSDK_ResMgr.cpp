@@ -7,7 +7,8 @@ namespace pomeru {
 using namespace platform;
 
 std::string PomeruSDK_ResMgr::FolderPath(std::string_view name, bool isSDKForder) {
-    std::string path = isSDKForder ? std::string(PomeruSDK_GlobalValue::SdkForderName) : PomeruSDK_GlobalValue::GameName;
+    std::string path =
+        isSDKForder ? std::string(PomeruSDK_GlobalValue::SdkForderName) : PomeruSDK_GlobalValue::GameName;
     path += '/';
     path += name;
     return path;
@@ -24,8 +25,7 @@ SceneObject* PomeruSDK_ResMgr::LoadObject(std::string_view path, bool isCloneGam
     platform::Resources* resources = Resources();
     World* world = sdkWorld();
     Templates* templates = world ? world->service<Templates>() : nullptr;
-    if (!resources || !templates || !Resources::isSafePath(path) || !resources->exists(path, {".json"}))
-        return nullptr;
+    if (!resources || !templates || !Resources::isSafePath(path) || !resources->exists(path, {".json"})) return nullptr;
     if (isCloneGameObj) return templates->instantiate(path);
 
     auto found = prototypes_.find(path);

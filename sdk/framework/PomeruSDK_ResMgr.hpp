@@ -18,8 +18,8 @@ namespace pomeru {
 
 // What a load of T hands out: a scene object for templates, the shared asset for every other type.
 template <typename T>
-using PomeruSDK_Loaded = std::conditional_t<std::is_same_v<T, platform::SceneObject>, platform::SceneObject*,
-                                            std::shared_ptr<const T>>;
+using PomeruSDK_Loaded =
+    std::conditional_t<std::is_same_v<T, platform::SceneObject>, platform::SceneObject*, std::shared_ptr<const T>>;
 
 // A missing resource gives none, without a message (callers say what it meant to them).
 class PomeruSDK_ResMgr : public PomeruSDK_BaseManager<PomeruSDK_ResMgr> {

@@ -233,9 +233,7 @@ void PomeruSDK_ShowToastBase::playClosing() {
         sequence = seq;
         break;
     }
-    default:
-        closed();
-        break;
+    default: closed(); break;
     }
 }
 

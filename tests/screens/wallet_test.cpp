@@ -62,7 +62,8 @@ protected:
         std::vector<std::string> texts;
         for (const auto& child : find("Canvas/BG")->children()) {
             auto* toast = child->getComponent<pomeru::PomeruSDK_ShowToastBase>();
-            if (toast && child->activeSelf() && !child->isDestroying() && toast->txt) texts.push_back(toast->txt->text());
+            if (toast && child->activeSelf() && !child->isDestroying() && toast->txt)
+                texts.push_back(toast->txt->text());
         }
         return texts;
     }

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <iostream>
 
-#include "screens/game_assembly.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/app/windowed_runner.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/default_store_path.hpp"
+#include "screens/game_assembly.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@ class CoinDataTest : public sdk_test::SdkWorldTest {
 protected:
     CoinDataTest() {
         PomeruSDK_EventCenter::GetInstance().AddEventListener<void>(PomeruSDK_CoinData::ON_COIN_CHANGE,
-                                                                   PomeruSDK_Listener<void>::of(&count));
+                                                                    PomeruSDK_Listener<void>::of(&count));
         changes = 0;
     }
     static void count() { ++changes; }
@@ -60,12 +60,12 @@ TEST_P(CoinAdd, AppliesOrRefusesAndStoresFixedText) {
 }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CoinAdd,
-    ::testing::Values(AddCase{30, -50, false, 30, ""}, AddCase{30, -30, true, 0, "0"},
-                      AddCase{0, 250, true, 250, "250"}, AddCase{10, 2.5f, true, 12.5f, "12.5"},
-                      AddCase{0, 20000000, true, 16777216, "16777216"}, AddCase{5, kInf, false, 5, ""},
-                      AddCase{5, std::numeric_limits<float>::quiet_NaN(), false, 5, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, CoinAdd,
+                         ::testing::Values(AddCase{30, -50, false, 30, ""}, AddCase{30, -30, true, 0, "0"},
+                                           AddCase{0, 250, true, 250, "250"}, AddCase{10, 2.5f, true, 12.5f, "12.5"},
+                                           AddCase{0, 20000000, true, 16777216, "16777216"},
+                                           AddCase{5, kInf, false, 5, ""},
+                                           AddCase{5, std::numeric_limits<float>::quiet_NaN(), false, 5, ""}));
 
 TEST_F(CoinDataTest, ParsingIsStrict) {
     EXPECT_EQ(PomeruSDK_CoinData::ParseCoin("12.5"), 12.5f);
