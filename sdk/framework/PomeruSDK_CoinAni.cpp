@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kChildIndex = 20;
 constexpr int kSpreadCount = 15;
+// Whole degrees between neighbours (24).
+constexpr int kSpreadStep = 360 / kSpreadCount;
 
 // The shared record of one burst.
 struct Burst {
@@ -116,14 +118,14 @@ namespace coin_burst {
 int Spread(const std::shared_ptr<PomeruSDK_PoolData>& pool, SceneObject& parent, const PomeruSDK_CoinAniNodeData& data,
            float scale, bool smooth) {
     auto burst = makeBurst(pool, data, pool ? kSpreadCount : 0);
-    TweenManager* tw = parent.world().service<TweenManager>();
+    auto* tw = parent.world().service<TweenManager>();
     Random& random = parent.world().random();
     for (int i = 0; pool && tw && i < kSpreadCount; ++i) {
         SceneObject* coin = takeCoin(*pool, parent);
         if (!coin) continue;
         coin->transform().setPosition(data.fromPos);
         coin->transform().setLocalScale(Vec3::one());
-        const float angle = static_cast<float>(360 / kSpreadCount * i) * std::numbers::pi_v<float> / 180.0f;
+        const float angle = static_cast<float>(kSpreadStep * i) * std::numbers::pi_v<float> / 180.0f;
         const float radius = smooth ? 120.0f * scale : random.range(100.0f * scale, 200.0f * scale);
         const Vec3 spread = data.fromPos + Vec3{radius * std::cos(angle), radius * std::sin(angle), 0};
         const float flyTime = 0.015f * static_cast<float>(i) + (data.toPos - spread).magnitude() / 1000.0f;
@@ -140,7 +142,7 @@ int Spread(const std::shared_ptr<PomeruSDK_PoolData>& pool, SceneObject& parent,
 int ScalToRandomPos(const std::shared_ptr<PomeruSDK_PoolData>& pool, SceneObject& parent, const SceneObject& localSpace,
                     const PomeruSDK_CoinAniNodeData& data, const PomeruSDK_CoinBurstValues& values) {
     Random& random = parent.world().random();
-    TweenManager* tw = parent.world().service<TweenManager>();
+    auto* tw = parent.world().service<TweenManager>();
     const int n = pool ? random.range(values.minCount, values.maxCount + 1) : 0;
     auto burst = makeBurst(pool, data, n);
     std::vector<std::pair<int, int>> cells;

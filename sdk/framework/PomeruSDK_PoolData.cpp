@@ -30,7 +30,7 @@ SceneObject* PomeruSDK_PoolData::makeCopy() {
     SceneObject* original = template_.get();
     if (!TemplateAlive()) return nullptr;
     World& world = original->world();
-    Templates* templates = world.service<Templates>();
+    auto* templates = world.service<Templates>();
     if (!templates) {
         log::error("PomeruSDK_PoolData: no templates service to copy '{}'", original->name());
         return nullptr;

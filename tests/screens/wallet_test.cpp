@@ -8,6 +8,7 @@
 #include "platform/core/log.hpp"
 #include "platform/host/scripted_host.hpp"
 #include "platform/storage/memory_store.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
@@ -164,6 +165,31 @@ TEST_F(WalletTest, TheClearShortcutWorksOnlyInDeveloperMode) {
         EXPECT_EQ(store_->getInt("Key_Gold"), developer ? 0 : 77) << developer;
         app_.reset();
     }
+}
+
+TEST_F(WalletTest, OverlayPanelsDarkenTheCounterBackgroundWhileShown) {
+    launch();
+    auto* background = find(kPanel)->getComponent<Image>();
+    SceneObject& bg = *find("Canvas/BG");
+    SceneObject& first = app_->world().createObject("First", &bg);
+    SceneObject& second = app_->world().createObject("Second", &bg);
+    first.setActive(false);
+    second.setActive(false);
+    first.addComponent<zintar::Zintar_SetCoinPanelBG>();
+    auto& keep = second.addComponent<zintar::Zintar_SetCoinPanelBG>();
+    const Color dark{0, 0, 0, 204.0f / 255.0f};
+    first.setActive(true);
+    second.setActive(true);
+    EXPECT_EQ(background->color(), dark);
+    // Closing one restores the light background although the other is still open.
+    first.setActive(false);
+    EXPECT_EQ(background->color(), Color(1, 1, 1, 1));
+    // A panel told not to restore keeps the dark background after it hides.
+    second.setActive(false);
+    second.setActive(true);
+    keep.SetDisableState(false);
+    second.setActive(false);
+    EXPECT_EQ(background->color(), dark);
 }
 
 TEST_F(WalletTest, WithoutAToastTemplateThePurchaseIsStillRefused) {

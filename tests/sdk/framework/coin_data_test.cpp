@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/scene/scene_object.hpp"
 #include "platform/storage/key_value_store.hpp"
+#include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDK_CoinData.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "sdk/framework/PomeruSDK_StorageMgr.hpp"
@@ -115,6 +117,24 @@ TEST_F(CoinDataTest, DeletingTheOverlayRowRemovesOnlyTheTextAndReloadsTheBalance
     EXPECT_EQ(PomeruSDK_CoinData::coin(), 0.0f);
     EXPECT_EQ(store_.getString("Key_Gold"), "0");
     EXPECT_EQ(changes, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoinDataTest, ALabelShowsTheBalanceFromItsStartAndFollowsIt) {
+    PomeruSDK_CoinData::SetCoin(12.5f);
+    platform::SceneObject& label = world_.createObject("Label");
+    auto& text = label.addComponent<platform::Text>();
+    label.addComponent<PomeruSDK_CoinLable>();
+    frame();
+    EXPECT_EQ(text.text(), "12.5");
+    PomeruSDK_CoinData::AddCoin(237.5f);
+    EXPECT_EQ(text.text(), "250");
+    label.destroy();
+    frame();
+    EXPECT_TRUE(PomeruSDK_CoinData::AddCoin(1));
 }
 
 } // namespace
