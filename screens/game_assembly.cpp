@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "board/Zintar_SoundTable.hpp"
 #include "board/board_components.hpp"
 #include "platform/app/application.hpp"
 #include "screens/screens_components.hpp"
@@ -16,6 +17,8 @@ namespace zintar {
 void gameStartupHook(platform::Application& app) {
     pomeru::PomeruSDK_GlobalValue::CoinType = pomeru::PomeruSDK_CoinAniNodeType::Spread;
     pomeru::PomeruSDK_GlobalValue::GameName = "Zintar";
+    // The sound table the loading screen will hand over, until the game starts on it.
+    InitGameAudio();
     pomeru::PomeruSDK_CoinData::OnInit();
     app.addSystem(std::make_unique<WalletCommands>());
 }

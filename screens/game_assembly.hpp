@@ -14,8 +14,8 @@ namespace zintar {
 // SDK; callers may add a store, a host or systems of their own.
 platform::EngineParts gameParts();
 
-// The SDK start-up the game runs before its first scene (the game name "Zintar", the coin style, the SDK balance),
-// and the wallet's driver commands.
+// The SDK start-up the game runs before its first scene (the game name "Zintar", the coin style, the game's sound
+// table handed to the audio manager, the SDK balance), and the wallet's driver commands.
 void gameStartupHook(platform::Application& app);
 
 } // namespace zintar

@@ -2,6 +2,7 @@
 
 #include "platform/scene/component_registry.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
+#include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
 #include "sdk/framework/PomeruSDK_CoinAni.hpp"
 #include "sdk/framework/PomeruSDK_CoinData.hpp"
@@ -14,6 +15,7 @@ void registerSdkFrameworkComponents(platform::ComponentRegistry& registry) {
     registry.add<PomeruSDK_CanvasDontDestory>();
     registry.add<PomeruSDKTimer>();
     registry.add<PomeruSDK_MonoController>();
+    registry.add<PomeruSDK_AudioMgr>();
     registry.add<PomeruSDK_ShowToastBase>();
     registry.add<PomeruSDK_ShowToastMgr>();
     registry.add<PomeruSDK_CoinAniNode>();
