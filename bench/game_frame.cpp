@@ -20,7 +20,6 @@
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
-#include "board/board_assembly.hpp"
 #include "platform/app/application.hpp"
 #include "platform/core/log.hpp"
 #include "platform/host/scripted_host.hpp"
@@ -28,6 +27,7 @@
 #include "platform/physics/rigid_body.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/storage/memory_store.hpp"
+#include "screens/game_assembly.hpp"
 
 namespace {
 

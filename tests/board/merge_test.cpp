@@ -12,7 +12,6 @@
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "board/Zintar_ScorePanel.hpp"
-#include "board/board_assembly.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/application.hpp"
 #include "platform/core/log.hpp"
@@ -26,6 +25,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
+#include "screens/game_assembly.hpp"
 
 using namespace platform;
 using namespace zintar;
