@@ -30,11 +30,13 @@ out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 3\ntr
       "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "play script exited $code: $out"
-blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"components":\["RigidBody"' | wc -l)
-[ "$blocks" -ge 4 ] || fail "expected at least 4 blocks in the play area, found $blocks"
+# The magnet draws them together meanwhile and equal ones merge, so fewer may be left than were dropped.
+blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"Zintar_CenterBlockController"' | wc -l)
+[ "$blocks" -ge 1 ] || fail "expected blocks in the play area, found $blocks"
 printf '%s\n' "$out" | sed -n 5p | grep -q '"Zintar_ShootBlockController"' || fail "no shoot block after confirming"
-# Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block.
-out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 2\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
+# Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block (once
+# the opening merges are done: no shot while a merge result is in the first half of its animation).
+out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 5\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
       "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "drag script exited $code: $out"
