@@ -13,7 +13,6 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/sdk_standins.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -28,6 +27,7 @@
 #include "platform/tween/tween_manager.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
+#include "sdk/services/PomeruSDKManager.hpp"
 
 namespace zintar {
 namespace {
@@ -105,7 +105,8 @@ void Zintar_GameManager::describe(nlohmann::json& node) const {
 
 void Zintar_GameManager::onCreate() {
     Instance = this;
-    showAge(world().find("Canvas/BG/age"), world().find("Canvas/BG"));
+    if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance())
+        sdk->showAge(world().find("Canvas/BG/age"), world().find("Canvas/BG"));
 }
 
 void Zintar_GameManager::onStart() {
@@ -134,7 +135,9 @@ void Zintar_GameManager::onStart() {
     }
 
     if (TweenManager* tm = world().service<TweenManager>()) {
-        tm->sequence().appendInterval(2.0f).appendCallback([] { showBanner(); }).target(this, lifetime());
+        tm->sequence().appendInterval(2.0f).appendCallback([] {
+            if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance()) sdk->showBanner();
+        }).target(this, lifetime());
     }
 }
 
