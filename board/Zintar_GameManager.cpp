@@ -135,9 +135,12 @@ void Zintar_GameManager::onStart() {
     }
 
     if (TweenManager* tm = world().service<TweenManager>()) {
-        tm->sequence().appendInterval(2.0f).appendCallback([] {
-            if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance()) sdk->showBanner();
-        }).target(this, lifetime());
+        tm->sequence()
+            .appendInterval(2.0f)
+            .appendCallback([] {
+                if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance()) sdk->showBanner();
+            })
+            .target(this, lifetime());
     }
 }
 

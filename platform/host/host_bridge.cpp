@@ -74,7 +74,8 @@ void HostBridge::deliverPending() {
 void HostBridge::deliver(const Message& message) {
     SceneObject* object = world_.findByName(message.objectName);
     if (!object || object->isDestroying()) {
-        log::warn("host text for '{}' dropped: no such object ({})", message.objectName, describeHostText(message.text));
+        log::warn("host text for '{}' dropped: no such object ({})", message.objectName,
+                  describeHostText(message.text));
         return;
     }
     for (const auto& component : object->components()) {

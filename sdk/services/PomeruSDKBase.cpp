@@ -22,9 +22,8 @@ void PomeruSDKBase::Init() {
 }
 
 void PomeruSDKBase::CustomEventDot(std::string_view key) {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     setGameEventTrack(key, -1, now);
 }
 

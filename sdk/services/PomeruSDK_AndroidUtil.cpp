@@ -44,8 +44,8 @@ std::optional<videoCall> videoCall::parse(std::string_view text, std::string& er
         return std::nullopt;
     }
     videoCall call;
-    for (auto [name, field] : {std::pair{"code", &call.code}, std::pair{"flag", &call.flag},
-                               std::pair{"action_id", &call.action_id}}) {
+    for (auto [name, field] :
+         {std::pair{"code", &call.code}, std::pair{"flag", &call.flag}, std::pair{"action_id", &call.action_id}}) {
         auto it = parsed.find(name);
         if (it == parsed.end()) continue;
         if (!it->is_number_integer() || it->get<long long>() < std::numeric_limits<std::int32_t>::min() ||
@@ -180,8 +180,8 @@ void PomeruSDK_AndroidUtil::showResultAd(platform::SceneObject* comment, bool is
     const bool shown = ShowRate(comment);
     platform::NativeHost* h = host();
     if (!h) return;
-    const bool ok = shown ? h->callVoid("showResultAd", {false, 0}).ok
-                          : h->callVoid("showResultAd", {isSupportNative, top}).ok;
+    const bool ok =
+        shown ? h->callVoid("showResultAd", {false, 0}).ok : h->callVoid("showResultAd", {isSupportNative, top}).ok;
     if (!ok) log::warn("没有相应的安卓方法4");
 }
 

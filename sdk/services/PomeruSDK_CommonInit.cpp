@@ -50,8 +50,7 @@ void PomeruSDK_CommonInit::Init(std::string_view gameName, const PomeruSDK_Sound
 }
 
 void PomeruSDK_CommonInit::Init(std::string_view gameName, const PomeruSDK_SoundTable& soundInfo, bool isLoadWhenInit,
-                                bool isPlayOInit, PomeruSDK_CoinAniNodeType coinType,
-                                bool isAddBuriedPointInfoModule) {
+                                bool isPlayOInit, PomeruSDK_CoinAniNodeType coinType, bool isAddBuriedPointInfoModule) {
     setNames(gameName, coinType);
     PomeruSDK_AudioSetUp(soundInfo, isLoadWhenInit, isPlayOInit);
     BaseInit(isAddBuriedPointInfoModule);

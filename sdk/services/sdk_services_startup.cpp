@@ -39,7 +39,8 @@ void registerSdkServicesComponents(platform::ComponentRegistry& registry) {
     registry.add<PomeruSDK_AndroidUtil>();
 }
 
-std::function<void(platform::Application&)> sdkServicesStartupHook(std::optional<std::filesystem::path> deploymentFile) {
+std::function<void(platform::Application&)>
+sdkServicesStartupHook(std::optional<std::filesystem::path> deploymentFile) {
     return [deploymentFile = std::move(deploymentFile)](platform::Application& app) {
         loadDeployment(app.resources(), deploymentFile);
         app.addSystem(std::make_unique<SdkDriverCommands>());

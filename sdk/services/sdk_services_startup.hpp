@@ -17,7 +17,7 @@ void registerSdkServicesComponents(platform::ComponentRegistry& registry);
 
 // For EngineParts::startupHooks, after the framework's hook: reads the deployment settings (`deploymentFile`, else
 // the shipped resource) and adds the driver command "sdk video".
-std::function<void(platform::Application&)> sdkServicesStartupHook(
-    std::optional<std::filesystem::path> deploymentFile = std::nullopt);
+std::function<void(platform::Application&)>
+sdkServicesStartupHook(std::optional<std::filesystem::path> deploymentFile = std::nullopt);
 
 } // namespace pomeru

@@ -14,8 +14,10 @@ namespace {
 class DeploymentTest : public services_test::ServicesTest {};
 
 TEST_F(DeploymentTest, FieldsAreReadByName) {
-    const nlohmann::json file = {{"getOnlineDataId", "qgame_0123"}, {"companyName", "Maker"},
-                                 {"isVertical", false},             {"pomeru_iosGameVersion", 7},
+    const nlohmann::json file = {{"getOnlineDataId", "qgame_0123"},
+                                 {"companyName", "Maker"},
+                                 {"isVertical", false},
+                                 {"pomeru_iosGameVersion", 7},
                                  {"wxSpotId", "adunit-1"}};
     EXPECT_TRUE(applyDeployment(&file, "deployment.json"));
     EXPECT_EQ(PomeruSDK_ConfigData::getOnlineDataId, "qgame_0123");

@@ -1,4 +1,5 @@
-// A world bound to the SDK with a store in memory and a host bridge (a scripted host, or none), for the services' tests.
+// A world bound to the SDK with a store in memory and a host bridge (a scripted host, or none), for the services'
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>

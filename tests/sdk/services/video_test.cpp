@@ -48,9 +48,7 @@ TEST_F(VideoTest, AnswersReachOnlyThePendingRequestsCallbacks) {
         {.name = "code as text", .answers = {R"({"code":"2200","flag":1})"}, .pendingAfter = true},
         {.name = "flag too large", .answers = {R"({"flag":99999999999})"}, .pendingAfter = true},
         {.name = "two requests: the second's", .requests = 2, .answers = {R"({"flag":1})"}, .second = {1, 0}},
-        {.name = "two answers: the first ends it",
-         .answers = {R"({"flag":0})", R"({"flag":1})"},
-         .first = {0, 1}},
+        {.name = "two answers: the first ends it", .answers = {R"({"flag":0})", R"({"flag":1})"}, .first = {0, 1}},
         {.name = "failed start", .callPayFails = true, .pendingAfter = true, .videosOn = false},
         {.name = "no host: success inside the call", .host = false, .first = {1, 0}},
     };
