@@ -1,5 +1,6 @@
 #include "board/board_assembly.hpp"
 
+#include "board/Zintar_SoundTable.hpp"
 #include "board/board_components.hpp"
 #include "sdk/framework/sdk_framework_components.hpp"
 #include "sdk/framework/sdk_startup.hpp"
@@ -9,14 +10,11 @@
 namespace zintar {
 namespace {
 
-// The game's sound table, as the loading scene registers it; empty until the audio manager's table exists.
-pomeru::PomeruSDK_SoundTable soundTable() {
-    return {};
-}
-
-// Until the loading scene exists, the program starts the SDK itself before the first scene loads.
-void startSdk(platform::Application&) {
-    pomeru::PomeruSDK_CommonInit::Init("Zintar", soundTable(), true);
+// Until the loading scene exists, the program does what it will do before the first scene: its own audio set-up
+// (clear, then the table), then the SDK's start-up with the same table.
+void startAudioAndSdk(platform::Application&) {
+    InitGameAudio();
+    pomeru::PomeruSDK_CommonInit::Init("Zintar", GameSoundTable(), true);
 }
 
 } // namespace
@@ -30,7 +28,7 @@ platform::EngineParts gameParts(std::optional<std::filesystem::path> deploymentF
     };
     parts.startupHooks.emplace_back(pomeru::sdkStartupHook);
     parts.startupHooks.emplace_back(pomeru::sdkServicesStartupHook(std::move(deploymentFile)));
-    parts.startupHooks.emplace_back(startSdk);
+    parts.startupHooks.emplace_back(startAudioAndSdk);
     return parts;
 }
 

@@ -8,10 +8,10 @@
 
 namespace zintar {
 
-// The engine parts of the game: its and the SDK's components, and the SDK's start-up hooks (which bind the SDK's
-// statics to the application's world and reset them when it goes, read the deployment settings from
-// `deploymentFile` or the shipped resource, and start the SDK before the first scene); callers may add a store, a
-// host or systems of their own.
+// The engine parts of the game: its and the SDK's components, and the start-up hooks: the SDK's statics bound to the
+// application's world (reset when it goes), the deployment settings from `deploymentFile` or the shipped resource,
+// then, as the loading screen will do it, the game's sound table handed to the audio manager and the SDK started
+// with it before the first scene. Callers may add a store, a host or systems of their own.
 platform::EngineParts gameParts(std::optional<std::filesystem::path> deploymentFile = std::nullopt);
 
 } // namespace zintar

@@ -1,16 +1,17 @@
 #include "sdk/services/PomeruSDK_AudioSeam.hpp"
 
-#include "platform/core/log.hpp"
+#include "sdk/framework/PomeruSDK_AudioMgr.hpp"
+#include "sdk/services/PomeruSDK_AndroidUtil.hpp"
 
 namespace pomeru {
 
 void PomeruSDK_AudioSetUp(const PomeruSDK_SoundTable& soundInfo, bool isLoadWhenInit, bool isPlayOInit) {
-    platform::log::info("------sdk: audio set-up with {} sounds (load {}, play {}; the audio manager is not built yet)",
-                        soundInfo.size(), isLoadWhenInit, isPlayOInit);
+    if (PomeruSDK_AudioMgr* audio = PomeruSDK_AudioMgr::GetInstance())
+        audio->Init(soundInfo, isLoadWhenInit, isPlayOInit, false);
 }
 
 void PomeruSDK_ConnectPlatformVibration() {
-    // Nothing to connect until the audio manager exists; PomeruSDK_AndroidUtil::Vibrate is the target.
+    PomeruSDK_AudioMgr::nativeVibrate = [](int s) { PomeruSDK_AndroidUtil::Vibrate(s); };
 }
 
 } // namespace pomeru

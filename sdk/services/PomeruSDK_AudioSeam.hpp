@@ -1,16 +1,13 @@
 // Where SDK start-up meets the audio manager: its set-up call with the game's sound table, and the manager's
-// platform vibration routed to the native bridge. The audio manager is not built yet: the table is a list of sound
-// names and the set-up is a log line; when the manager lands, these become its PomeruSDK_musInfo table, its Init and
-// its vibrateByPlatform hook, and nothing else in the services changes.
+// platform vibration routed to the native bridge.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "sdk/framework/PomeruSDK_musInfo.hpp"
 
 namespace pomeru {
 
 // The sound table the start-up passes to the audio manager.
-using PomeruSDK_SoundTable = std::vector<std::string>;
+using PomeruSDK_SoundTable = PomeruSDK_AudioTable;
 
 // The audio manager's Init(soundInfo, isLoadWhenInit, isPlayOInit, isBgTakeTurns = false).
 void PomeruSDK_AudioSetUp(const PomeruSDK_SoundTable& soundInfo, bool isLoadWhenInit, bool isPlayOInit);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/button.hpp"
+#include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
@@ -304,6 +305,26 @@ TEST_F(FacadeTest, RatingPromptWithAnIntervalBelowTwoNeverShowsAndZeroDividesNot
         platform::SceneObject& panel = ratePanel(world());
         for (int i = 0; i < 6; ++i) EXPECT_FALSE(PomeruSDK_AndroidUtil::ShowRate(&panel));
     }
+}
+
+} // namespace
+
+namespace {
+
+class VibrationTest : public services_test::ServicesTest {};
+
+TEST_F(VibrationTest, TheAudioManagersPlatformVibrationReachesTheBridge) {
+    withHost().returns("Vibrate", std::string());
+    PomeruSDK_CommonInit::Init("Zintar", {}, true);
+    PomeruSDK_AudioMgr::GetInstance()->vibrateByPlatform(30);
+    ASSERT_EQ(host_->callCount("Vibrate"), 1u);
+    EXPECT_EQ(host_->calls().back().args, std::vector<HostValue>{30});
+
+    restart();
+    platform::log::clearRecent();
+    PomeruSDK_CommonInit::Init("Zintar", {}, true);
+    PomeruSDK_AudioMgr::GetInstance()->vibrateByPlatform(30);
+    EXPECT_FALSE(logged("===Vibrate")) << "no host application: no native vibration";
 }
 
 } // namespace
