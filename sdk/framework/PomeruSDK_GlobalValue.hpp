@@ -10,8 +10,8 @@
 
 namespace pomeru {
 
-// How the coin-fly node moves its coins.
-enum class PomeruSDK_CoinAniNodeType { Spread = 0, ScalToRandomPos = 1 };
+// The coin-fly style: coins spread on a circle, or pop up on a grid and bounce.
+enum class PomeruSDK_CoinAniNodeType : int { Spread = 0, ScalToRandomPos = 1 };
 
 struct PomeruSDK_GlobalValue {
     static constexpr std::string_view kDefaultGameName = "YouGameName";
@@ -28,6 +28,7 @@ struct PomeruSDK_GlobalValue {
     static constexpr std::string_view AudioVolControl = "Key_AudioVol";
     static constexpr std::string_view Key_Gold = "Key_Gold";
 
+    // The coin-fly style the SDK's coin animation plays (start-up sets Spread).
     static inline PomeruSDK_CoinAniNodeType CoinType = PomeruSDK_CoinAniNodeType::Spread;
     // Review mode: the host reports that the app is under store review.
     static inline bool isAudit = true;

@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
+#include "sdk/framework/PomeruSDK_CoinData.hpp"
 #include "sdk/framework/sdk_statics.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
@@ -57,15 +58,15 @@ void PomeruSDK_CommonInit::Init(std::string_view gameName, const PomeruSDK_Sound
 }
 
 void PomeruSDK_CommonInit::SetInitGold(float gold) {
-    standin::SetInitGold(fmt::format("{}", gold));
+    PomeruSDK_CoinData::CoinInitVal = PomeruSDK_CoinData::FormatCoin(gold);
 }
 
 void PomeruSDK_CommonInit::SetInitGold(int gold) {
-    standin::SetInitGold(std::to_string(gold));
+    PomeruSDK_CoinData::CoinInitVal = std::to_string(gold);
 }
 
 void PomeruSDK_CommonInit::BaseInit(bool isAddBuriedPointInfoModule) {
-    standin::CoinDataOnInit();
+    PomeruSDK_CoinData::OnInit();
     standin::CheckDataOnInit();
     if (isInitOver) return;
     registerStaticReset(&ResetStatics);

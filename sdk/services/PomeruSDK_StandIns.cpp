@@ -11,16 +11,8 @@ std::string pathOf(const platform::SceneObject* object) {
 }
 } // namespace
 
-void CoinDataOnInit() {
-    platform::log::info("------sdk: coin balance loads itself (not built yet)");
-}
-
 void CheckDataOnInit() {
     platform::log::info("------sdk: check-in calendar loads itself (not built yet)");
-}
-
-void SetInitGold(std::string_view gold) {
-    platform::log::info("------sdk: initial coin balance {} (not built yet)", gold);
 }
 
 void AddBuriedPointInfoModule() {

@@ -12,11 +12,8 @@ class SceneObject;
 
 namespace pomeru::standin {
 
-// The coin balance and the check-in calendar loading themselves (start-up step 1).
-void CoinDataOnInit();
+// The check-in calendar loading itself (start-up step 1).
 void CheckDataOnInit();
-// The balance of a player who has none yet, as decimal text.
-void SetInitGold(std::string_view gold);
 // The tracking debug overlay on the persistent SDK canvas object (start-up step 5).
 void AddBuriedPointInfoModule();
 // The SDK loading overlay shown while a rewarded video starts.

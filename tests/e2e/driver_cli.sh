@@ -41,6 +41,17 @@ code=$?
 printf '%s\n' "$out" | sed -n 4p | grep -q '"handler":"Canvas/BG/ShootButton"' || fail "the drag did not reach the shoot control: $out"
 printf '%s\n' "$out" | sed -n 6p | grep -q '"tarX":-25' || fail "the drag did not turn the board by 25 degrees: $out"
 printf '%s\n' "$out" | sed -n 7p | grep -q 'colliders.Length' || fail "the release did not fire: $out"
+# The wallet: payments and purchases as given, the refusal, a coin flight paying on arrival, and the SDK toast.
+out=$(printf 'frames 3\nwallet add 500\nwallet sub 499\nwallet sub 5\nwallet sub -5\nwallet fly 7\nwait 3\nstore get Key_Gold int\nsdk toast show hi there\nsdk toast hide\n' |
+      "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "wallet script exited $code: $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"gold":500,"paid":true' || fail "wallet add: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"gold":1,"paid":true' || fail "wallet sub: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q '"gold":1,"paid":false' || fail "wallet refusal: $out"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"gold":1,"paid":false' || fail "wallet negative: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"value":8' || fail "wallet fly did not pay on arrival: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"toast":"PomeruSDK_CanvasDontDestory/toastNode"' || fail "sdk toast: $out"
 # The SDK on the desktop host: a rewarded video waits for the stand-in advert, watching it answers the receiver;
 # the banner strip shows 2 s after the board starts; review mode is off ("isAudit" 1).
 out=$(printf 'frames 2\nsdk video\ntree androidReceiverObj\nhost video watch\nframes 2\ntree androidReceiverObj\nwait 2\ntree PomeruSDKManager\nhost calls\n' |

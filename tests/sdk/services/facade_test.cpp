@@ -9,6 +9,7 @@
 #include "platform/ui/button.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
+#include "sdk/framework/PomeruSDK_CoinData.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/services/PomeruSDKIosTool.hpp"
@@ -325,6 +326,23 @@ TEST_F(VibrationTest, TheAudioManagersPlatformVibrationReachesTheBridge) {
     PomeruSDK_CommonInit::Init("Zintar", {}, true);
     PomeruSDK_AudioMgr::GetInstance()->vibrateByPlatform(30);
     EXPECT_FALSE(logged("===Vibrate")) << "no host application: no native vibration";
+}
+
+} // namespace
+
+namespace {
+
+class StartGoldTest : public services_test::ServicesTest {};
+
+TEST_F(StartGoldTest, SetInitGoldBeforeInitIsTheNewPlayersBalance) {
+    PomeruSDK_CommonInit::SetInitGold(20);
+    PomeruSDK_CommonInit::Init("Zintar", {}, true);
+    EXPECT_FLOAT_EQ(PomeruSDK_CoinData::coin(), 20.0f);
+
+    restart();
+    PomeruSDK_CommonInit::SetInitGold(7.5f);
+    PomeruSDK_CommonInit::Init("Zintar", {}, true);
+    EXPECT_FLOAT_EQ(PomeruSDK_CoinData::coin(), 20.0f) << "a stored balance stays";
 }
 
 } // namespace

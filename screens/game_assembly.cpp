@@ -1,23 +1,24 @@
-#include "board/board_assembly.hpp"
+#include "screens/game_assembly.hpp"
+
+#include <memory>
 
 #include "board/Zintar_SoundTable.hpp"
 #include "board/board_components.hpp"
+#include "platform/app/application.hpp"
+#include "screens/screens_components.hpp"
+#include "screens/wallet_commands.hpp"
 #include "sdk/framework/sdk_framework_components.hpp"
 #include "sdk/framework/sdk_startup.hpp"
 #include "sdk/services/PomeruSDK_CommonInit.hpp"
 #include "sdk/services/sdk_services_startup.hpp"
 
 namespace zintar {
-namespace {
 
-// Until the loading scene exists, the program does what it will do before the first scene: its own audio set-up
-// (clear, then the table), then the SDK's start-up with the same table.
-void startAudioAndSdk(platform::Application&) {
+void gameStartupHook(platform::Application& app) {
     InitGameAudio();
     pomeru::PomeruSDK_CommonInit::Init("Zintar", GameSoundTable(), true);
+    app.addSystem(std::make_unique<WalletCommands>());
 }
-
-} // namespace
 
 platform::EngineParts gameParts(std::optional<std::filesystem::path> deploymentFile) {
     platform::EngineParts parts;
@@ -25,10 +26,11 @@ platform::EngineParts gameParts(std::optional<std::filesystem::path> deploymentF
         pomeru::registerSdkFrameworkComponents(registry);
         pomeru::registerSdkServicesComponents(registry);
         registerBoardComponents(registry);
+        registerScreensComponents(registry);
     };
     parts.startupHooks.emplace_back(pomeru::sdkStartupHook);
     parts.startupHooks.emplace_back(pomeru::sdkServicesStartupHook(std::move(deploymentFile)));
-    parts.startupHooks.emplace_back(startAudioAndSdk);
+    parts.startupHooks.emplace_back(gameStartupHook);
     return parts;
 }
 
