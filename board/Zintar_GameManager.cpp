@@ -16,7 +16,6 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/sdk_standins.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "platform/anim/skeleton_player.hpp"
@@ -35,6 +34,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
+#include "sdk/services/PomeruSDKManager.hpp"
 
 namespace zintar {
 namespace {
@@ -112,7 +112,8 @@ void Zintar_GameManager::describe(nlohmann::json& node) const {
 
 void Zintar_GameManager::onCreate() {
     Instance = this;
-    showAge(world().find("Canvas/BG/age"), world().find("Canvas/BG"));
+    if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance())
+        sdk->showAge(world().find("Canvas/BG/age"), world().find("Canvas/BG"));
 }
 
 void Zintar_GameManager::onStart() {
@@ -141,7 +142,12 @@ void Zintar_GameManager::onStart() {
     }
 
     if (TweenManager* tm = world().service<TweenManager>()) {
-        tm->sequence().appendInterval(2.0f).appendCallback([] { showBanner(); }).target(this, lifetime());
+        tm->sequence()
+            .appendInterval(2.0f)
+            .appendCallback([] {
+                if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance()) sdk->showBanner();
+            })
+            .target(this, lifetime());
     }
 }
 

@@ -54,4 +54,22 @@ printf '%s\n' "$out" | sed -n 4p | grep -q '"gold":1,"paid":false' || fail "wall
 printf '%s\n' "$out" | sed -n 5p | grep -q '"gold":1,"paid":false' || fail "wallet negative: $out"
 printf '%s\n' "$out" | sed -n 8p | grep -q '"value":8' || fail "wallet fly did not pay on arrival: $out"
 printf '%s\n' "$out" | sed -n 9p | grep -q '"toast":"PomeruSDK_CanvasDontDestory/toastNode"' || fail "sdk toast: $out"
+# The SDK on the desktop host: a rewarded video waits for the stand-in advert, watching it answers the receiver;
+# the banner strip shows 2 s after the board starts; review mode is off ("isAudit" 1).
+out=$(printf 'frames 2\nsdk video\ntree androidReceiverObj\nhost video watch\nframes 2\ntree androidReceiverObj\nwait 2\ntree PomeruSDKManager\nhost calls\n' |
+      "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "sdk script exited $code: $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"pending":true' || fail "sdk video is not pending on the desktop host: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"videoPending":true' || fail "the receiver does not show the request: $out"
+printf '%s\n' "$out" | sed -n 6p | grep -q '"videoSuccesses":1' || fail "the watched advert did not succeed: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"isAudit":false' || fail "review mode is on with the desktop host: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"type":"PomeruSDKForAndroid"' || fail "the facade has no Android adapter: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"args":\[2102\]' || fail "no banner request after 2 s: $out"
+# A deployment file that is not there: an error naming it, and the game runs on.
+"$zintar" --headless --fresh --seconds 0.1 --deployment /nonexistent/deployment.json 2>/tmp/zintar-cli-$$.log
+code=$?
+grep -q "/nonexistent/deployment.json" /tmp/zintar-cli-$$.log || fail "no error naming the deployment file"
+rm -f /tmp/zintar-cli-$$.log
+[ "$code" -eq 0 ] || fail "a missing deployment file exited $code"
 echo "driver_cli: all checks passed"

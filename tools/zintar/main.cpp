@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     auto* scriptOption = cli.add_option("--script", script, "Driver script, one command a line ('-': standard input)");
     double clock = 0;
     auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)");
+    std::string deployment;
+    auto* deploymentOption =
+        cli.add_option("--deployment", deployment, "SDK deployment settings (default: the shipped PomeruSDK/Config)");
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOption) options.seed = seed;
@@ -81,7 +84,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    auto app = platform::assembleApplication(options, zintar::gameParts());
+    std::optional<std::filesystem::path> deploymentFile;
+    if (*deploymentOption) deploymentFile = deployment;
+    auto app = platform::assembleApplication(options, zintar::gameParts(deploymentFile));
     app->addSystem(std::make_unique<SignalWatch>(*app));
     if (!app->start()) {
         platform::log::error("the game cannot start: its first scene did not load");
