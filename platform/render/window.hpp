@@ -21,7 +21,8 @@ struct WindowOptions {
     // Not shown on screen (tests, offscreen rendering).
     bool hidden = false;
     bool vsync = true;
-    // Multisampling of the window's framebuffer; retried without when the system refuses it.
+    // Multisampling of the window's framebuffer: asked for when a small probe window shows that the context really
+    // smooths edges with it (checked once per process), retried without when the system refuses it.
     int samples = 4;
     // Escape asks to quit (after being forwarded as a key).
     bool quitOnEscape = true;
@@ -68,6 +69,8 @@ public:
     // Which SDL video driver and GL implementation are in use ("x11", "OpenGL ES 3.2 Mesa ...").
     std::string_view videoDriver() const { return videoDriver_; }
     std::string_view glVersion() const { return glVersion_; }
+    // Samples per pixel of the window's framebuffer (GL_SAMPLES; 0 without multisampling).
+    int samples() const { return samples_; }
 
 private:
     Window() = default;
@@ -78,6 +81,7 @@ private:
     bool fullscreen_ = false;
     bool quitOnEscape_ = true;
     bool quitRequested_ = false;
+    int samples_ = 0;
     std::string videoDriver_;
     std::string glVersion_;
 };
