@@ -25,6 +25,11 @@ struct AppOptions {
     // Pins the device's wall clock at this Unix time (seconds, may have a fraction).
     std::optional<double> clock;
     float frameTime = 1.0f / 60.0f;
+    // Windowed: frames a second at most (0: no cap); headless runs are never paced.
+    int fps = 60;
+    // Windowed: the window's size in pixels; 0 keeps the portrait default.
+    int windowWidth = 0;
+    int windowHeight = 0;
     // Asset folders, searched in order; empty means the built-in ones.
     std::vector<std::filesystem::path> assetRoots;
 };

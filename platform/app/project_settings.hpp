@@ -17,6 +17,9 @@ struct ProjectSettings {
     std::string hostReceiver;
     // The window's title.
     std::string title;
+    // Smoothed edges ("antialiasing": multisampling, or a filtering pass where the window has none); false draws
+    // them stepped and saves the cost.
+    bool antialiasing = true;
 
     // Reads the file; a missing file gives the defaults, a malformed entry is skipped with an error line.
     static ProjectSettings load(Resources& resources);

@@ -261,14 +261,4 @@ void Window::pollEvents(WindowListener* listener) {
     }
 }
 
-float FrameTimer::tick() {
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    float delta = 0.0f;
-    if (last_ != 0 && frequency != 0)
-        delta = static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(frequency));
-    last_ = now;
-    return std::clamp(delta, 0.0f, kMaxDelta);
-}
-
 } // namespace platform

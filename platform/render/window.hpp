@@ -1,4 +1,4 @@
-// The SDL window with its OpenGL ES 3.0 context, its events forwarded to a listener, and a frame timer.
+// The SDL window with its OpenGL ES 3.0 context and its events forwarded to a listener.
 #pragma once
 
 #include <cstdint>
@@ -84,17 +84,6 @@ private:
     int samples_ = 0;
     std::string videoDriver_;
     std::string glVersion_;
-};
-
-// Real time between frames, for a windowed frame loop; long pauses are clamped.
-class FrameTimer {
-public:
-    static constexpr float kMaxDelta = 0.1f;
-    // Seconds since the previous call (0 on the first).
-    float tick();
-
-private:
-    std::uint64_t last_ = 0;
 };
 
 } // namespace platform
