@@ -6,7 +6,9 @@
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/language_text.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/safe_area.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
@@ -24,6 +26,8 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<ToggleGroup>();
     registry.add<Slider>();
     registry.add<InputField>();
+    registry.add<SafeArea>();
+    registry.add<LanguageText>();
 }
 
 } // namespace platform
