@@ -7,6 +7,7 @@
 
 #include "platform/core/color_parse.hpp"
 #include "platform/core/text_file.hpp"
+#include "tools/assetgen/icons.hpp"
 #include "tools/assetgen/json_fields.hpp"
 #include "tools/assetgen/resource_path.hpp"
 
@@ -70,8 +71,10 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
             r.kind = TextureKind::Text;
         } else if (kind == "atlas") {
             r.kind = TextureKind::Atlas;
+        } else if (kind == "icon") {
+            r.kind = TextureKind::Icon;
         } else {
-            f.fail("kind", fmt::format("'{}' is unknown (text, atlas)", kind));
+            f.fail("kind", fmt::format("'{}' is unknown (text, atlas, icon)", kind));
         }
     }
 
@@ -79,6 +82,8 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
     r.style.color = readColor(f, "color", r.style.color);
     r.style.padding = f.integer("padding", r.style.padding, 0, 1024);
     r.style.shrinkToFit = f.boolean("shrinkToFit", r.style.shrinkToFit);
+    r.style.fitInk = f.boolean("fitInk", r.style.fitInk);
+    r.style.splitSuffix = f.boolean("splitSuffix", r.style.splitSuffix);
     r.background = readColor(f, "background", r.background);
     if (const auto* outline = f.raw("outline"); outline && f.ok()) {
         JsonFields o(*outline, where + " outline");
@@ -87,7 +92,17 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         if (!o.ok()) return Result<TextureRecipe>::failure(o.error());
     }
 
-    if (f.ok() && r.kind == TextureKind::Text) {
+    if (f.ok() && r.kind == TextureKind::Icon) {
+        r.width = f.requiredInteger("width", 1, kMaxSide);
+        r.height = f.requiredInteger("height", 1, kMaxSide);
+        r.icon = f.requiredString("icon");
+        if (f.ok()) {
+            const auto& names = iconNames();
+            if (std::find(names.begin(), names.end(), r.icon) == names.end())
+                f.fail("icon", fmt::format("'{}' is not an icon this generator draws", r.icon));
+        }
+        if (f.has("plate")) r.plate = readColor(f, "plate", {});
+    } else if (f.ok() && r.kind == TextureKind::Text) {
         r.width = f.requiredInteger("width", 1, kMaxSide);
         r.height = f.requiredInteger("height", 1, kMaxSide);
         r.text = f.requiredString("text");
@@ -196,6 +211,7 @@ Result<std::vector<TextureRecipe>> resolveTextSources(std::vector<TextureRecipe>
 }
 
 Result<Image> renderTexture(Font& font, const TextureRecipe& r) {
+    if (r.kind == TextureKind::Icon) return drawIcon(r.icon, r.width, r.height, r.plate);
     if (r.kind == TextureKind::Text) {
         Image image(r.width, r.height, r.background);
         font.draw(image, r.text, {0, 0, r.width, r.height}, r.style);
