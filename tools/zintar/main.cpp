@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
     std::filesystem::path logDir = options.dataDir.value_or(platform::defaultDataDir());
     platform::log::configure(
         {.toStderr = true, .file = options.fresh ? std::nullopt : std::optional(logDir / "zintar.log")});
+    // Where to look afterwards: the same line on the terminal and at the top of the log.
+    if (options.fresh) {
+        platform::log::info("zintar: fresh run, nothing is saved and the log goes to the terminal only");
+    } else {
+        platform::log::info("zintar: log '{}', store '{}'", (logDir / "zintar.log").string(),
+                            (logDir / platform::kStoreFileName).string());
+    }
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
