@@ -1,24 +1,24 @@
-// Cost of drawing one frame of the Start scene (3D board, blocks, decal, UI canvas) with the GLES renderer.
+// Cost of a frame of the play scene (the board after Go: blocks, rim, lane, flag, shadows, HUD) drawn by the GLES
+// renderer, with the whole game assembled as the program assembles it.
 //
 // Needs an OpenGL ES 3.0 context (run under `xvfb-run -a` on a machine without a display); without one every
 // benchmark is skipped with a message. Prints the time per frame and, as counters, the frame's draw calls, mesh
-// instances plus glyphs, and triangles. "Window" draws into a hidden window without vsync and waits for the GPU;
-// "Offscreen" renders into an offscreen target and reads the pixels back, as tests and screenshots do.
+// instances plus glyphs, triangles and the process's peak resident memory (MB). "Window" runs whole frames of the game
+// into its window without vsync and waits for the GPU; "Offscreen" renders into an offscreen target and reads the
+// pixels back, as tests and screenshots do. "firstTapMs" is the frame that follows pressing Go.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 
-#include "platform/anim/anim_components.hpp"
+#include "board/board_assembly.hpp"
+#include "platform/app/driver/script_driver.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/gl_renderer.hpp"
-#include "platform/render/render_components.hpp"
-#include "platform/resources/resources.hpp"
-#include "platform/resources/templates.hpp"
-#include "platform/scene/world.hpp"
-#include "platform/ui/text.hpp"
-#include "platform/ui/ui_components.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "platform/storage/memory_store.hpp"
 
 // Under LeakSanitizer: the system's GL driver keeps allocations until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -33,85 +33,85 @@ using namespace platform;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-// Opened once and kept: closing the last GL context unloads the driver.
-Window* benchWindow() {
-    static Window* window =
-        Window::open({.title = "render_frame", .width = kWidth, .height = kHeight, .hidden = true, .vsync = false})
-            .release();
-    return window;
+// Peak resident memory of the process in MB (VmHWM), 0 where /proc is missing.
+double peakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
 }
 
-// The Start scene loaded from the real asset folders, with a UI system and a renderer on the window.
-struct StartScene {
-    World world;
-    Resources resources{{ZINTAR_ASSETS_DIR, ZINTAR_GENERATED_ASSETS_DIR}};
-    ComponentRegistry registry;
-    std::unique_ptr<Templates> templates;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<GlRenderer> renderer;
-    bool ok = false;
+// The game in its window, a second into the first board. Kept for the whole program: the game's singletons allow one
+// live game, and closing the last GL context unloads the driver.
+struct PlayScene {
+    std::unique_ptr<Application> app;
+    GlRenderer* renderer = nullptr;
+    double firstTapMs = 0.0;
 
-    explicit StartScene(Window& window) {
-        registerRenderComponents(registry);
-        registerUiComponents(registry);
-        addAnimComponents(registry);
-        templates = std::make_unique<Templates>(world, resources, registry);
-        ui = std::make_unique<UiSystem>(world);
-        renderer = std::make_unique<GlRenderer>(world, resources, window);
-        ui->setTextMeasurer([this](std::string_view text, float size, float wrap, float spacing) {
-            FontAtlas* fonts = renderer->fonts();
-            return fonts ? fonts->measure(text, size, wrap, spacing) : Vec2{};
-        });
-        ok = renderer->ready() && templates->loadScene("Start");
-        world.runStarts();
+    PlayScene() {
+        AppOptions options;
+        options.seed = 1;
+        options.windowWidth = kWidth;
+        options.windowHeight = kHeight;
+        EngineParts parts = zintar::gameParts();
+        parts.store = std::make_unique<MemoryStore>();
+        app = assembleApplication(options, std::move(parts));
+        renderer = app->system<GlRenderer>();
+        if (!renderer || !app->start()) {
+            renderer = nullptr;
+            return;
+        }
+        ScriptDriver driver(*app);
+        driver.execute("frames 20");
+        driver.execute("press Canvas/BG/TargetPanel/BG/ConfirmButton");
+        app->frame(1.0f / 60);
+        driver.execute("release Canvas/BG/TargetPanel/BG/ConfirmButton");
+        const auto before = std::chrono::steady_clock::now();
+        app->frame(1.0f / 60);
+        glFinish();
+        firstTapMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        driver.execute("frames 60");
     }
-    ~StartScene() { world.clearAll(); }
 };
 
-void report(benchmark::State& state, const GlRenderer& renderer) {
-    const FrameStats& stats = renderer.statsLastFrame();
-    state.counters["drawCalls"] = stats.drawCalls;
-    state.counters["instances"] = stats.instances;
-    state.counters["triangles"] = stats.triangles;
-}
-
-// The Start scene in the bench window, or nothing (and the benchmark skipped) when it cannot be had.
-std::unique_ptr<StartScene> openStartScene(benchmark::State& state) {
-    Window* window = benchWindow();
-    if (!window) {
-        state.SkipWithError("no OpenGL ES 3.0 context: run under xvfb-run -a");
-        return nullptr;
-    }
-    auto scene = std::make_unique<StartScene>(*window);
-    if (!scene->ok) {
-        state.SkipWithError("the Start scene did not load");
+PlayScene* playScene(benchmark::State& state) {
+    static PlayScene* scene = new PlayScene;
+    if (!scene->renderer) {
+        state.SkipWithError("no OpenGL ES 3.0 window or the play scene did not load: run under xvfb-run -a");
         return nullptr;
     }
     return scene;
 }
 
-void BM_StartSceneWindow(benchmark::State& state) {
-    auto opened = openStartScene(state);
-    if (!opened) return;
-    StartScene& scene = *opened;
-    for (int i = 0; i < 3; ++i) scene.renderer->onRender(); // textures, meshes and glyphs are made on the first frames
+void report(benchmark::State& state, const PlayScene& scene) {
+    const FrameStats& stats = scene.renderer->statsLastFrame();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["peakMB"] = peakMemoryMb();
+    state.counters["firstTapMs"] = scene.firstTapMs;
+}
+
+void BM_PlaySceneWindow(benchmark::State& state) {
+    PlayScene* scene = playScene(state);
+    if (!scene) return;
     for (auto _ : state) {
-        scene.renderer->onRender();
+        scene->app->frame(1.0f / 60);
         glFinish();
     }
-    report(state, *scene.renderer);
+    report(state, *scene);
 }
-BENCHMARK(BM_StartSceneWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySceneWindow)->Unit(benchmark::kMillisecond);
 
-void BM_StartSceneOffscreen(benchmark::State& state) {
-    auto opened = openStartScene(state);
-    if (!opened) return;
-    StartScene& scene = *opened;
-    for (int i = 0; i < 3; ++i) scene.renderer->renderToBitmap(kWidth, kHeight);
-    for (auto _ : state) benchmark::DoNotOptimize(scene.renderer->renderToBitmap(kWidth, kHeight));
-    report(state, *scene.renderer);
+void BM_PlaySceneOffscreen(benchmark::State& state) {
+    PlayScene* scene = playScene(state);
+    if (!scene) return;
+    for (int i = 0; i < 3; ++i) scene->renderer->renderToBitmap(kWidth, kHeight);
+    for (auto _ : state) benchmark::DoNotOptimize(scene->renderer->renderToBitmap(kWidth, kHeight));
+    report(state, *scene);
 }
-BENCHMARK(BM_StartSceneOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySceneOffscreen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

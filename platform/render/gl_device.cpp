@@ -344,6 +344,10 @@ const GpuTexture& TextureCache::get(std::string_view path) {
     }
     Entry entry{GpuTexture{}, true, pixels};
     upload(entry.gpu, Bitmap{pixels->width, pixels->height, pixels->rgba});
+    // The GPU holds the picture now: the decoded copy is let go rather than kept twice. A later change of the asset
+    // roots finds it gone and reads the file again.
+    pixels.reset();
+    resources_.forget(path);
     return textures_.emplace(std::string(path), std::move(entry)).first->second.gpu;
 }
 

@@ -94,9 +94,9 @@ struct GpuTexture {
     int width = 1, height = 1;
 };
 
-// GPU textures by resource path, uploaded from the resources' cached pixels and kept for the renderer's life; a
-// missing one is white, with one warning. When bundles change, textures of files that left the cache and white
-// ones are dropped, to be looked up again when next drawn.
+// GPU textures by resource path, uploaded from the resources' pixels (which are then let go, so that a picture is not
+// kept in memory twice) and kept for the renderer's life; a missing one is white, with one warning. When bundles
+// change, textures of files and white ones are dropped, to be looked up again (from the new roots) when next drawn.
 class TextureCache {
 public:
     explicit TextureCache(Resources& resources);
