@@ -1,4 +1,4 @@
-// The game's vibration switch: Shake() gives a light haptic pulse while vibration is on.
+// The game's vibration switch and the door through which the play code plays its sounds by clip name.
 #pragma once
 
 #include <string_view>
@@ -14,7 +14,6 @@ using namespace platform;
 class Zintar_MusicManager : public Component {
 public:
     static constexpr std::string_view kTypeName = "Zintar_MusicManager";
-
     // The one music manager, set when its object is created.
     static inline Zintar_MusicManager* Instance = nullptr;
 
@@ -30,6 +29,9 @@ public:
     void SetIsShake(bool on) { isShake = on; }
     // A light haptic pulse through the running application's device; nothing without one or when switched off.
     void Shake();
+    // Plays the sound `name` of the game's table through the SDK's audio manager (its sound switch and interval
+    // rule apply); a name outside the table is only logged.
+    void PlaySound(std::string_view name);
 };
 
 } // namespace zintar

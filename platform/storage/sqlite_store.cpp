@@ -142,7 +142,7 @@ struct SqliteStore::Impl {
     ValueTable values;
     // Declared before the statements so it is closed after they are finalised.
     Database db;
-    Statement begin, commit, rollback, upsert, deleteKey, deleteAll, deleteKnown;
+    Statement begin, commit, rollback, upsert, deleteKey, deleteValue, deleteAll, deleteKnown;
 
     bool inTransaction = false;
     // The file may lack writes the memory view has: rewrite it from memory at the next commit.
@@ -183,8 +183,9 @@ struct SqliteStore::Impl {
 
         if (!prepare(begin, "BEGIN IMMEDIATE") || !prepare(commit, "COMMIT") || !prepare(rollback, "ROLLBACK") ||
             !prepare(upsert, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)") ||
-            !prepare(deleteKey, "DELETE FROM kv WHERE key = ?1") || !prepare(deleteAll, "DELETE FROM kv") ||
-            !prepare(deleteKnown, "DELETE FROM kv WHERE type IN (0, 1, 2)")) {
+            !prepare(deleteKey, "DELETE FROM kv WHERE key = ?1") ||
+            !prepare(deleteValue, "DELETE FROM kv WHERE key = ?1 AND type = ?2") ||
+            !prepare(deleteAll, "DELETE FROM kv") || !prepare(deleteKnown, "DELETE FROM kv WHERE type IN (0, 1, 2)")) {
             return failedSetup("statements");
         }
         OpenResult result = load();
@@ -333,6 +334,13 @@ struct SqliteStore::Impl {
         run(deleteKey.get(), "delete");
     }
 
+    void removeValue(std::string_view key, ValueType type) {
+        if (!writable()) return;
+        bindKey(deleteValue.get(), key);
+        sqlite3_bind_int(deleteValue.get(), 2, static_cast<int>(type));
+        run(deleteValue.get(), "delete");
+    }
+
     void removeAll() {
         if (writable()) run(deleteAll.get(), "delete");
     }
@@ -436,6 +444,15 @@ bool SqliteStore::hasValue(std::string_view key, StoredType type) const {
 void SqliteStore::deleteKey(std::string_view key) {
     impl_->values.erase(key);
     impl_->remove(key);
+}
+
+void SqliteStore::deleteValue(std::string_view key, StoredType type) {
+    impl_->values.eraseValue(key, type);
+    switch (type) {
+    case StoredType::Int: impl_->removeValue(key, ValueType::Int); break;
+    case StoredType::Float: impl_->removeValue(key, ValueType::Float); break;
+    case StoredType::String: impl_->removeValue(key, ValueType::String); break;
+    }
 }
 
 void SqliteStore::deleteAll() {

@@ -1,6 +1,7 @@
 #include "platform/ui/input.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/core/log.hpp"
@@ -17,7 +18,7 @@ std::string keyName(std::string_view name) {
 } // namespace
 
 void Input::push(InputEventType type, Vec2 position, std::string text) {
-    state_.pending.push_back(InputEvent{type, position, std::move(text)});
+    state_.pending.push_back(InputEvent{type, position, std::move(text), {}});
 }
 
 void Input::injectPointerDown(Vec2 position) {
@@ -56,6 +57,12 @@ void Input::injectText(std::string_view utf8) {
     if (!utf8.empty()) push(InputEventType::Text, {}, std::string(utf8));
 }
 
+void Input::injectScroll(Vec2 delta) {
+    if (delta == Vec2{}) return;
+    push(InputEventType::Scroll, {});
+    state_.pending.back().scroll = delta;
+}
+
 void Input::beginFrame() {
     State& s = state_;
     s.frame = std::move(s.pending);
@@ -64,13 +71,16 @@ void Input::beginFrame() {
     s.wentDown.clear();
     s.wentUp.clear();
     s.text.clear();
-    const Vec2 start = s.position;
+    s.scroll = {};
+    Vec2 start = s.position;
     bool moved = false;
     for (const InputEvent& e : s.frame) {
         switch (e.type) {
         case InputEventType::PointerDown:
             s.down = s.pressed = true;
             s.position = e.position;
+            // A touch moves from where it goes down, not from where the last one ended.
+            start = e.position;
             break;
         case InputEventType::PointerUp:
             s.down = false;
@@ -94,6 +104,7 @@ void Input::beginFrame() {
             break;
         }
         case InputEventType::Text: s.text += e.text; break;
+        case InputEventType::Scroll: s.scroll += e.scroll; break;
         }
     }
     s.delta = s.position - start;
@@ -112,6 +123,18 @@ const std::vector<InputEvent>& Input::frameEvents() const {
 
 void Input::reset() {
     state_ = State{};
+}
+
+float Input::axis(std::string_view name) const {
+    const Vec2 delta = state_.delta / (axisScale_ * kPixelsPerAxisUnit);
+    if (name == "Mouse X") return delta.x;
+    if (name == "Mouse Y") return delta.y;
+    log::warn("no input axis '{}'", name);
+    return 0.0f;
+}
+
+void Input::setAxisScale(float pixelsPerReferencePixel) {
+    if (std::isfinite(pixelsPerReferencePixel) && pixelsPerReferencePixel > 0.0f) axisScale_ = pixelsPerReferencePixel;
 }
 
 int Input::touchCount() const {
@@ -150,8 +173,14 @@ bool Input::keyUp(std::string_view name) const {
 bool Input::key(std::string_view name) const {
     return state_.held.count(keyName(name)) > 0;
 }
+bool Input::anyKey() const {
+    return !state_.held.empty();
+}
 const std::string& Input::typedText() const {
     return state_.text;
+}
+Vec2 Input::scrollDelta() const {
+    return state_.scroll;
 }
 
 } // namespace platform

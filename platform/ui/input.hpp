@@ -16,18 +16,20 @@ struct Touch {
     int fingerId = 0;
     // Screen pixels, origin bottom-left, y up.
     Vec2 position;
-    // Movement during this frame.
+    // Movement during this frame, from where the touch went down in the frame it began.
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Stationary;
 };
 
-enum class InputEventType { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text };
+enum class InputEventType { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, Scroll };
 
 struct InputEvent {
     InputEventType type;
     Vec2 position;
     // Key name for key events, UTF-8 text for text events.
     std::string text;
+    // Scroll events: the wheel's turn (see PointerEvent::scrollDelta).
+    Vec2 scroll;
 };
 
 // The input state of one application (a world service, owned by the UI system). The window runner, the driver and
@@ -42,6 +44,8 @@ public:
     void injectKeyDown(std::string_view name);
     void injectKeyUp(std::string_view name);
     void injectText(std::string_view utf8);
+    // A scroll wheel's turn at the pointer's position (y > 0 up, one unit a notch).
+    void injectScroll(Vec2 delta);
 
     // Starts a frame: the events injected since the last call become this frame's.
     void beginFrame();
@@ -60,14 +64,26 @@ public:
     bool pointerPressedThisFrame() const;
     bool pointerReleasedThisFrame() const;
 
+    // "Mouse X" and "Mouse Y": the pointer's movement during this frame in reference pixels of the UI (screen pixels
+    // divided by the axis scale) divided by kPixelsPerAxisUnit; 0 for any other name (with a warning).
+    float axis(std::string_view name) const;
+    static constexpr float kPixelsPerAxisUnit = 20.0f;
+    // Screen pixels per reference pixel; the UI system sets its base canvas's scale factor each frame. 1 until then.
+    void setAxisScale(float pixelsPerReferencePixel);
+    float axisScale() const { return axisScale_; }
+
     // Went down during this frame.
     bool keyDown(std::string_view name) const;
     // Went up during this frame.
     bool keyUp(std::string_view name) const;
     // Is held now.
     bool key(std::string_view name) const;
+    // Some key is held now.
+    bool anyKey() const;
     // Text typed during this frame (UTF-8).
     const std::string& typedText() const;
+    // The wheel's turns during this frame, summed.
+    Vec2 scrollDelta() const;
 
 private:
     struct State {
@@ -83,10 +99,12 @@ private:
         TouchPhase phase = TouchPhase::Stationary;
         std::set<std::string, std::less<>> held, wentDown, wentUp;
         std::string text;
+        Vec2 scroll;
     };
     void push(InputEventType type, Vec2 position, std::string text = {});
 
     State state_;
+    float axisScale_ = 1.0f;
 };
 
 } // namespace platform

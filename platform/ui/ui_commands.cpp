@@ -58,6 +58,50 @@ json pointerCommand(DriverCall& call, Pointer what) {
     return answer;
 }
 
+// drag PATH DX DY: the pointer goes down at the centre of the object's rect (one frame), moves by (DX, DY) screen
+// pixels in kDragSteps equal steps (a frame each) and goes up there (one more frame). DX and DY are the last two words,
+// so a path may hold spaces. The answer names what the press hit and which object took it, like click's.
+constexpr int kDragSteps = 6;
+
+json dragCommand(DriverCall& call) {
+    UiSystem& ui = uiOf(call);
+    Input& input = ui.input();
+    if (call.wordCount() < 4) throw DriverError("usage: drag PATH DX DY");
+    const std::size_t dxWord = call.wordCount() - 2;
+    const Vec2 by{static_cast<float>(call.numberWord(dxWord, "dx")),
+                  static_cast<float>(call.numberWord(dxWord + 1, "dy"))};
+    const std::string path = call.wordsBetween(1, dxWord, "object path");
+    SceneObject* object = call.world().find(path);
+    if (!object) throw DriverError("no object at '" + path + "'");
+    auto* layout = object->getComponent<RectLayout>();
+    if (!layout || !layout->isUnderCanvas()) throw DriverError("'" + path + "' is not a UI object under a canvas");
+    if (input.isPointerDown()) throw DriverError("the pointer is already down");
+
+    const Vec2 from = layout->screenCenter();
+    const std::uint64_t pressBefore = ui.lastPress().serial;
+    input.injectPointerDown(from);
+    call.runFrame();
+    for (int step = 1; step <= kDragSteps; ++step) {
+        input.injectPointerMove(from + by * (static_cast<float>(step) / kDragSteps));
+        call.runFrame();
+    }
+    const Vec2 to = from + by;
+    input.injectPointerUp(to);
+    call.runFrame();
+
+    const UiSystem::PointerRecord& press = ui.lastPress();
+    if (press.serial <= pressBefore || !press.hit) {
+        throw DriverError("nothing to take the pointer at (" + std::to_string(from.x) + ", " + std::to_string(from.y) +
+                          "), the centre of '" + path + "'");
+    }
+    return {{"hit", press.hit->path()},
+            {"handler", pathOrNull(press.handler)},
+            {"at", json::array({from.x, from.y})},
+            {"to", json::array({to.x, to.y})},
+            {"released", pathOrNull(ui.lastRelease().handler)},
+            {"frame", call.world().clock().frameCount()}};
+}
+
 // tap X Y: the pointer goes down at a screen pixel (origin bottom-left) and is held one frame, then goes up and one
 // more frame runs. The answer names what the pointer hit and which object's handler took the press.
 json tapCommand(DriverCall& call) {
@@ -75,6 +119,53 @@ json tapCommand(DriverCall& call) {
     return {{"at", json::array({at.x, at.y})},
             {"hit", fresh ? pathOrNull(press.hit) : json(nullptr)},
             {"handler", fresh ? pathOrNull(press.handler) : json(nullptr)},
+            {"frame", call.world().clock().frameCount()}};
+}
+
+// swipe X1 Y1 X2 Y2 [FRAMES]: the pointer goes down at the first screen pixel (one frame), moves to the second in
+// FRAMES even steps (one frame each, 10 by default), and goes up there (one more frame). The answer names what the
+// pointer went down on and which object was dragged (null when no drag began).
+json swipeCommand(DriverCall& call) {
+    UiSystem& ui = uiOf(call);
+    Input& input = ui.input();
+    const Vec2 from{static_cast<float>(call.numberWord(1, "x1")), static_cast<float>(call.numberWord(2, "y1"))};
+    const Vec2 to{static_cast<float>(call.numberWord(3, "x2")), static_cast<float>(call.numberWord(4, "y2"))};
+    const int steps = call.wordCount() > 5 ? static_cast<int>(call.numberWord(5, "frames")) : 10;
+    if (steps < 1 || steps > 600) throw DriverError("frames must be 1 to 600");
+    if (input.isPointerDown()) throw DriverError("the pointer is already down");
+    const std::uint64_t pressBefore = ui.lastPress().serial;
+    const std::uint64_t dragBefore = ui.lastDragBegin().serial;
+    input.injectPointerDown(from);
+    call.runFrame();
+    for (int i = 1; i <= steps; ++i) {
+        input.injectPointerMove(Vec2::lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+        call.runFrame();
+    }
+    input.injectPointerUp(to);
+    call.runFrame();
+    const bool pressed = ui.lastPress().serial > pressBefore;
+    const bool dragged = ui.lastDragBegin().serial > dragBefore;
+    return {{"from", json::array({from.x, from.y})},
+            {"to", json::array({to.x, to.y})},
+            {"hit", pressed ? pathOrNull(ui.lastPress().hit) : json(nullptr)},
+            {"dragged", dragged ? pathOrNull(ui.lastDragBegin().handler) : json(nullptr)},
+            {"frame", call.world().clock().frameCount()}};
+}
+
+// scroll X Y DX DY: the pointer moves to the screen pixel and the wheel turns by DX, DY notches (DY > 0 away from
+// the user), then one frame runs; the answer names the object that took the turn (null when none).
+json scrollCommand(DriverCall& call) {
+    UiSystem& ui = uiOf(call);
+    Input& input = ui.input();
+    const Vec2 at{static_cast<float>(call.numberWord(1, "x")), static_cast<float>(call.numberWord(2, "y"))};
+    const Vec2 turn{static_cast<float>(call.numberWord(3, "dx")), static_cast<float>(call.numberWord(4, "dy"))};
+    const std::uint64_t before = ui.lastScroll().serial;
+    input.injectPointerMove(at);
+    input.injectScroll(turn);
+    call.runFrame();
+    const bool fresh = ui.lastScroll().serial > before;
+    return {{"at", json::array({at.x, at.y})},
+            {"handler", fresh ? pathOrNull(ui.lastScroll().handler) : json(nullptr)},
             {"frame", call.world().clock().frameCount()}};
 }
 
@@ -106,12 +197,17 @@ json typeCommand(DriverCall& call) {
 // through the real hit test, and one frame runs; the answer names the object that took it
 // ({"ok":true,"hit":"Canvas/Overlay/Blocker",...}), and fails when the path does not exist or nothing is hit
 // (the tap still happened then: game code may react to a touch on the open screen).
+// drag PATH DX DY: press there, move by (DX, DY) screen pixels over a few frames, release. swipe X1 Y1 X2 Y2: the
+// same between two screen pixels. scroll X Y DX DY: the wheel turned over a screen pixel.
 // key NAME: a key press and release, then one frame. type TEXT: typed text (the rest of the line), then one frame.
 void UiSystem::addDriverCommands(DriverCommands& commands) {
     commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); });
+    commands.add("drag", dragCommand);
     commands.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); });
     commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); });
     commands.add("tap", tapCommand);
+    commands.add("swipe", swipeCommand);
+    commands.add("scroll", scrollCommand);
     commands.add("key", keyCommand);
     commands.add("type", typeCommand);
 }

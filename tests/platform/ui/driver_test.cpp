@@ -3,7 +3,9 @@
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/scene/component_registry.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_app.hpp"
@@ -95,6 +97,29 @@ TEST_F(UiDriver, ATapAtAScreenPixelHoldsOneFrameThenReleases) {
     EXPECT_EQ(driver.execute("tap x 5")["ok"], false);
 }
 
+// A drag presses at the centre, moves over several frames and releases where it ends; the path may hold spaces.
+TEST_F(UiDriver, ADragPressesMovesAndReleases) {
+    World& world = h.app->world();
+    SceneObject& spaced = world.createObject("Drag Area", world.find("Canvas"));
+    spaced.addComponent<RectLayout>().setSizeDelta({300, 200});
+    spaced.addComponent<Image>();
+    const auto before = h.app->clock().frameCount();
+    json answer = driver.execute("drag Canvas/Drag Area 120 -30");
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["hit"], "Canvas/Drag Area");
+    EXPECT_EQ(answer["at"], json::array({270.0, 480.0}));
+    EXPECT_EQ(answer["to"], json::array({390.0, 450.0}));
+    EXPECT_GT(answer["frame"].get<int>(), before + 3) << "over a few frames";
+    EXPECT_FALSE(world.require<Input>().isPointerDown());
+    EXPECT_EQ(world.require<Input>().pointerPosition(), (Vec2{390, 450}));
+
+    // Ends on the button: released there, but no click (the press began elsewhere).
+    EXPECT_EQ(driver.execute("drag Canvas/Drag Area 0 -200")["ok"], true);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(driver.execute("drag Canvas/Drag Area 10")["ok"], false) << "two numbers";
+    EXPECT_EQ(driver.execute("drag Canvas/Nope 10 10")["ok"], false);
+}
+
 TEST_F(UiDriver, BadTargetsFail) {
     struct Case {
         const char* line;
@@ -121,6 +146,31 @@ TEST_F(UiDriver, TypingIntoAFieldAndEndingWithAKey) {
     auto* field = h.app->world().find("Canvas/Shop/Name")->getComponent<InputField>();
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(field->text(), "Mary A");
+}
+
+TEST(UiDriverScroll, DragAndWheelMoveAScrollAreaFromTheScript) {
+    testing_support::HeadlessApp h{R"({"name": "Test", "children": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "List", "components": [
+           {"type": "RectLayout", "sizeDelta": [200, 300]}, {"type": "Image"}, {"type": "RectMask"},
+           {"type": "ScrollRect", "content": "Canvas/List/Content", "horizontal": false,
+            "movementType": "clamped"}],
+         "children": [{"name": "Content", "components": [
+           {"type": "RectLayout", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+            "sizeDelta": [0, 1000]}]}]}]}]})"};
+    ASSERT_TRUE(h.started);
+    ScriptDriver driver{*h.app};
+    json dragged = driver.execute("swipe 270 400 270 600 5");
+    EXPECT_EQ(dragged["ok"], true) << dragged.dump();
+    EXPECT_EQ(dragged["hit"], "Canvas/List");
+    EXPECT_EQ(dragged["dragged"], "Canvas/List");
+    auto position = [&] { return driver.execute("tree Canvas/List")["tree"]["normalizedPosition"][1].get<float>(); };
+    EXPECT_LT(position(), 1.0f);
+    json wheel = driver.execute("scroll 270 480 0 100");
+    EXPECT_EQ(wheel["handler"], "Canvas/List");
+    EXPECT_FLOAT_EQ(position(), 1.0f) << "wheeled back up to the top, and no further";
+    EXPECT_TRUE(driver.execute("scroll 5 5 0 1")["handler"].is_null());
+    EXPECT_EQ(driver.execute("swipe 1 2 3")["ok"], false);
 }
 
 } // namespace
