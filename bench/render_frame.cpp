@@ -16,6 +16,8 @@
 #include <chrono>
 
 #include "platform/anim/anim_components.hpp"
+#include "platform/app/application.hpp"
+#include "platform/app/engine_assembly.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/memory_store.hpp"
 #include "platform/app/driver/script_driver.hpp"
@@ -24,9 +26,6 @@
 #include "platform/resources/resources.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/scene/world.hpp"
-#include "board/board_assembly.hpp"
-#include "platform/app/application.hpp"
-#include "platform/app/engine_assembly.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -36,6 +35,7 @@
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_style.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "screens/game_assembly.hpp"
 
 // Under LeakSanitizer: the system's GL driver keeps allocations until the process ends, and so does an
 // application its window (closing the last GL context unloads the driver).

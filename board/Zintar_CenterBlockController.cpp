@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/contact.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
+#include "sdk/framework/PomeruSDK_EventCenter.hpp"
 
 namespace zintar {
 
@@ -73,7 +76,10 @@ void Zintar_CenterBlockController::describe(nlohmann::json& node) const {
 
 void Zintar_CenterBlockController::SetCanMerge(bool value) {
     canMerge = value;
-    if (value) canCheckStay = true;
+    if (value) {
+        canCheckStay = true;
+        stayCheckSpent_ = false;
+    }
 }
 
 void Zintar_CenterBlockController::SetMNUm(std::string num) {
@@ -182,16 +188,25 @@ void Zintar_CenterBlockController::onContactStay(const Contact& contact) {
     handleContact(contact.other, true);
 }
 
+void Zintar_CenterBlockController::onPhysicsStep() {
+    // The re-armed check covers every continuing contact of one step (the floor's comes first and would otherwise
+    // spend it): it is cleared before the next step's contacts.
+    if (stayCheckSpent_) {
+        stayCheckSpent_ = false;
+        canCheckStay = false;
+    }
+}
+
 void Zintar_CenterBlockController::handleContact(SceneObject& other, bool stay) {
     if (!canMerge) return;
     if (SceneObject* coin = canCoin ? namedAtOrAbove(other, "Coin") : nullptr) {
         collectCoin(*coin);
-        if (stay) canCheckStay = false;
+        if (stay) stayCheckSpent_ = true;
         return;
     }
     if (SceneObject* chest = canCoin ? namedAtOrAbove(other, "BaoXiang") : nullptr) {
         collectBaoXiang(*chest);
-        if (stay) canCheckStay = false;
+        if (stay) stayCheckSpent_ = true;
         return;
     }
     // A block in its merge animation has no body: the touch then names its model, below the block component.
@@ -208,13 +223,23 @@ void Zintar_CenterBlockController::handleContact(SceneObject& other, bool stay) 
             log::warn("blocks '{}' touched with no game manager to merge them", mNUm);
         }
     }
-    if (stay) canCheckStay = false;
+    if (stay) stayCheckSpent_ = true;
 }
 
-// Stand-in for the coin rule, which consumes the coin and pays it out.
+// The coin pays its value (the number after "Coin" in its name) into the wallet and goes; its collection
+// animation comes with the coin's own component.
 void Zintar_CenterBlockController::collectCoin(SceneObject& coin) {
-    log::info("block '{}' collected coin '{}'", mNUm, coin.name());
+    if (coin.isDestroying()) return;
+    const std::string& name = coin.name();
+    const std::size_t at = name.find("Coin");
+    int value = 0;
+    const char* first = name.data() + at + 4;
+    const char* last = name.data() + name.size();
+    if (auto [end, ec] = std::from_chars(first, last, value); ec != std::errc() || end != last || value < 0) value = 1;
+    log::info("block '{}' collected coin '{}'", mNUm, name);
     if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->Shake();
+    coin.destroy();
+    pomeru::PomeruSDK_EventCenter::GetInstance().EventTrigger(kCoinCollected, value);
 }
 
 // Stand-in for the chest rule, which opens the chest and hands out its reward.

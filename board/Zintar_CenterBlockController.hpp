@@ -31,6 +31,8 @@ public:
     static constexpr float kBodyAngularDrag = 20.0f;
     // Seconds after a shot in which a block may collect coins and chests.
     static constexpr float kCoinWindow = 2.0f;
+    // Raised with the coins a collected coin pays (an int); the wallet pays them.
+    static constexpr std::string_view kCoinCollected = "Zintar_CoinCollected";
     // The skin the bottle model belongs to.
     static constexpr int kBottleSkin = 2;
 
@@ -60,6 +62,7 @@ public:
     void onDestroy() override;
     void onContactBegin(const Contact& contact) override;
     void onContactStay(const Contact& contact) override;
+    void onPhysicsStep() override;
     void describe(nlohmann::json& node) const override;
 
     // Number, scale index, skin, looks and size of a new block.
@@ -99,6 +102,8 @@ private:
     void collectBaoXiang(SceneObject& chest);
     void leaveDangerZone();
 
+    // The re-armed stay check was used in this step's contacts; it ends before the next step's.
+    bool stayCheckSpent_ = false;
     // What the template's body was, so that a body added back keeps the block upright and equally heavy.
     float bodyMass_ = 1.0f;
     Constraints bodyConstraints_ = Constraints::None;

@@ -24,6 +24,8 @@ struct AppOptions {
     std::optional<std::string> script;
     // Pins the device's wall clock at this Unix time (seconds, may have a fraction).
     std::optional<double> clock;
+    // Developer tools (cheat and test shortcuts); the project setting "developerTools" also opens them.
+    bool developerTools = false;
     float frameTime = 1.0f / 60.0f;
     // Windowed: frames a second at most (0: no cap); headless runs are never paced.
     int fps = 60;

@@ -20,6 +20,8 @@ struct ProjectSettings {
     // Smoothed edges ("antialiasing": multisampling, or a filtering pass where the window has none); false draws
     // them stepped and saves the cost.
     bool antialiasing = true;
+    // Developer tools (cheat and test shortcuts) on; off by default.
+    bool developerTools = false;
 
     // Reads the file; a missing file gives the defaults, a malformed entry is skipped with an error line.
     static ProjectSettings load(Resources& resources);

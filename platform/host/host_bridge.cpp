@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/log.hpp"
+#include "platform/host/host_text.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace platform {
@@ -35,6 +36,7 @@ HostBridge* HostBridge::of(const World& world) {
 
 void HostBridge::setHost(std::unique_ptr<NativeHost> host) {
     if (host_) host_->connect(nullptr);
+    hasHost_ = host != nullptr;
     host_ = host ? std::move(host) : std::make_unique<AbsentHost>();
     host_->connect(this);
 }
@@ -72,7 +74,8 @@ void HostBridge::deliverPending() {
 void HostBridge::deliver(const Message& message) {
     SceneObject* object = world_.findByName(message.objectName);
     if (!object || object->isDestroying()) {
-        log::warn("host text for '{}' dropped: no such object ({})", message.objectName, message.text);
+        log::warn("host text for '{}' dropped: no such object ({})", message.objectName,
+                  describeHostText(message.text));
         return;
     }
     for (const auto& component : object->components()) {
@@ -82,7 +85,8 @@ void HostBridge::deliver(const Message& message) {
         World::guarded(*component, "ReceiverResult", [&] { receiver->ReceiverResult(message.text); });
         return;
     }
-    log::warn("host text for '{}' dropped: it has no host message receiver ({})", message.objectName, message.text);
+    log::warn("host text for '{}' dropped: it has no host message receiver ({})", message.objectName,
+              describeHostText(message.text));
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
 
 #include "platform/scene/layers.hpp"
+#include "sdk/framework/PomeruSDK_ConfigData.hpp"
 
 namespace pomeru {
 
@@ -14,8 +15,8 @@ Transform& PomeruSDK_CanvasDontDestory::GetCanvas() {
     layer.setRenderMode(CanvasRenderMode::Camera);
     layer.setSortingOrder(kSortingOrder);
     layer.setScaleMode(CanvasScaleMode::ScaleWithScreenSize);
-    layer.setReferenceResolution(referenceResolutionFor(kVertical));
-    layer.setMatchWidthOrHeight(matchFor(kVertical));
+    layer.setReferenceResolution(referenceResolutionFor(PomeruSDK_ConfigData::isVertical));
+    layer.setMatchWidthOrHeight(matchFor(PomeruSDK_ConfigData::isVertical));
     if (uiLayer) object().setLayer(*uiLayer);
 
     // Draws over what the other cameras drew. It sees only the SDK's own layer: the screen layer is drawn by the UI
@@ -34,6 +35,20 @@ Transform& PomeruSDK_CanvasDontDestory::GetCanvas() {
     canvas = layer;
     camer = camera;
     return layer.transform();
+}
+
+SceneObject* PomeruSDK_CanvasDontDestory::findSideObject(std::string_view name, SceneObject* pa) {
+    auto named = [name](SceneObject* o) { return o && o->name() == name && !o->isDestroying(); };
+    for (const auto& child : object().children())
+        if (named(child.get())) return child.get();
+    if (pa) {
+        for (const auto& child : pa->children())
+            if (named(child.get())) return child.get();
+        return nullptr;
+    }
+    for (SceneObject* root : world().roots())
+        if (named(root)) return root;
+    return nullptr;
 }
 
 SceneObject& PomeruSDK_CanvasDontDestory::makeSideObject(std::string_view name, SceneObject* pa) {

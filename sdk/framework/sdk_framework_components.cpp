@@ -4,7 +4,10 @@
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
+#include "sdk/framework/PomeruSDK_CoinAni.hpp"
+#include "sdk/framework/PomeruSDK_CoinData.hpp"
 #include "sdk/framework/PomeruSDK_MonoMgr.hpp"
+#include "sdk/framework/PomeruSDK_ShowToast.hpp"
 
 namespace pomeru {
 
@@ -13,6 +16,10 @@ void registerSdkFrameworkComponents(platform::ComponentRegistry& registry) {
     registry.add<PomeruSDKTimer>();
     registry.add<PomeruSDK_MonoController>();
     registry.add<PomeruSDK_AudioMgr>();
+    registry.add<PomeruSDK_ShowToastBase>();
+    registry.add<PomeruSDK_ShowToastMgr>();
+    registry.add<PomeruSDK_CoinAniNode>();
+    registry.add<PomeruSDK_CoinLable>();
 }
 
 } // namespace pomeru

@@ -12,7 +12,6 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/board_assembly.hpp"
 #include "board/board_components.hpp"
 #include "config_fixture.hpp"
 #include "platform/anim/anim_components.hpp"
@@ -26,6 +25,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "screens/game_assembly.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace platform;
@@ -109,6 +109,8 @@ protected:
         frames(1);
         manager_ = Zintar_GameManager::Instance;
         ASSERT_NE(manager_, nullptr);
+        // These follow where the layouts put the blocks: the magnet keeps them flat but does not pull.
+        if (Zintar_Magnetic::Instance) Zintar_Magnetic::Instance->m_Force = 0;
     }
 
     void TearDown() override { app_.reset(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_components.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animation_system.hpp"
@@ -149,16 +150,20 @@ TEST_F(PlaySceneTest, HasEveryObjectTheControllerFinds) {
     };
     for (const char* path : paths) EXPECT_NE(node(path), nullptr) << path;
 
-    const char* hidden[] = {"Canvas/BG/TargetPanel",         "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
-                            "Canvas/BG/RewardPanel",         "Canvas/BG/CheckinPanel",   "Canvas/BG/NotClickImage",
-                            "Canvas/BG/SkinGuidance",        "Canvas/BG/coinPanel",      "Center/holePlane",
-                            "Canvas/BG/Finger/FingerAnima01"};
+    const char* hidden[] = {"Canvas/BG/TargetPanel",  "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
+                            "Canvas/BG/RewardPanel",  "Canvas/BG/CheckinPanel",   "Canvas/BG/NotClickImage",
+                            "Canvas/BG/SkinGuidance", "Center/holePlane",         "Canvas/BG/Finger/FingerAnima01"};
     for (const char* path : hidden) {
         const json* o = node(path);
         ASSERT_NE(o, nullptr) << path;
         EXPECT_FALSE(active(*o)) << path << " should start hidden";
     }
     EXPECT_TRUE(active(*node("Center/plane")));
+    // The coin counter shows from the start.
+    EXPECT_TRUE(active(*node("Canvas/BG/coinPanel")));
+    EXPECT_NE(component(*node("Canvas/BG/coinPanel"), "Zintar_CoinPanel"), nullptr);
+    EXPECT_NE(component(*node("Canvas/BG/coinPanel/CoinText"), "Text"), nullptr);
+    EXPECT_NE(node("Canvas/BG/coinPanel/Icon"), nullptr);
     ASSERT_NE(component(*node("Canvas/BG/TargetPanel/BG/ConfirmButton"), "Button"), nullptr);
     EXPECT_NE(component(*node("Canvas/BG/TargetPanel/BG/TargetModel"), "Zintar_ShowModel"), nullptr);
     EXPECT_NE(component(*node("Canvas/BG/TargetPanel/BG/NumText"), "Text"), nullptr);
@@ -327,6 +332,7 @@ TEST_F(PlaySceneTest, EveryTemplateOfTheControllerLoads) {
         "Zintar/DaoJu/Coin",
         "Zintar/DaoJu/BaoXiang",
         "Zintar/UI/LianJiTextEffect",
+        "Zintar/UI/ScoreText",
         "Zintar/Effect/caidai",
         "Zintar/Effect/01_baoxiangbaozha",
         "Zintar/Effect/baoxiangdiaoluo",
@@ -336,6 +342,8 @@ TEST_F(PlaySceneTest, EveryTemplateOfTheControllerLoads) {
         "Zintar/Effect/youxipanbaozha",
         "Zintar/Effect/09_hecheng",
     };
+    // The combo counter carries its own game component.
+    zintar::registerBoardComponents(registry_);
     AnimationSystem animation(world_, &resources_);
     Templates templates(world_, resources_, registry_);
     for (const char* path : paths) {

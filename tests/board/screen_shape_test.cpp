@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "board/board_assembly.hpp"
+#include "screens/game_assembly.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/camera.hpp"

@@ -8,10 +8,10 @@
 
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_GameManager.hpp"
+#include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/board_assembly.hpp"
 #include "platform/anim/line_renderer.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/application.hpp"
@@ -24,6 +24,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "screens/game_assembly.hpp"
 
 using namespace platform;
 using namespace zintar;
@@ -50,6 +51,8 @@ protected:
         frames(1);
         manager_ = Zintar_GameManager::Instance;
         ASSERT_NE(manager_, nullptr);
+        // These follow single blocks: the magnet keeps them flat but does not pull them into merges.
+        Zintar_Magnetic::Instance->m_Force = 0;
         find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
         log::clearRecent();
     }

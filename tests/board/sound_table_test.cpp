@@ -7,11 +7,11 @@
 
 #include "board/Zintar_MusicManager.hpp"
 #include "board/Zintar_SoundTable.hpp"
-#include "board/board_assembly.hpp"
 #include "platform/app/application.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/host/scripted_host.hpp"
 #include "platform/storage/memory_store.hpp"
+#include "screens/game_assembly.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 
 using namespace platform;

@@ -30,15 +30,46 @@ out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 3\ntr
       "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "play script exited $code: $out"
-blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"components":\["RigidBody"' | wc -l)
-[ "$blocks" -ge 4 ] || fail "expected at least 4 blocks in the play area, found $blocks"
+# The magnet draws them together meanwhile and equal ones merge, so fewer may be left than were dropped.
+blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"Zintar_CenterBlockController"' | wc -l)
+[ "$blocks" -ge 1 ] || fail "expected blocks in the play area, found $blocks"
 printf '%s\n' "$out" | sed -n 5p | grep -q '"Zintar_ShootBlockController"' || fail "no shoot block after confirming"
-# Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block.
-out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 2\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
+# Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block (once
+# the opening merges are done: no shot while a merge result is in the first half of its animation).
+out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 5\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
       "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "drag script exited $code: $out"
 printf '%s\n' "$out" | sed -n 4p | grep -q '"handler":"Canvas/BG/ShootButton"' || fail "the drag did not reach the shoot control: $out"
 printf '%s\n' "$out" | sed -n 6p | grep -q '"tarX":-25' || fail "the drag did not turn the board by 25 degrees: $out"
 printf '%s\n' "$out" | sed -n 7p | grep -q 'colliders.Length' || fail "the release did not fire: $out"
+# The wallet: payments and purchases as given, the refusal, a coin flight paying on arrival, and the SDK toast.
+out=$(printf 'frames 3\nwallet add 500\nwallet sub 499\nwallet sub 5\nwallet sub -5\nwallet fly 7\nwait 3\nstore get Key_Gold int\nsdk toast show hi there\nsdk toast hide\n' |
+      "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "wallet script exited $code: $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"gold":500,"paid":true' || fail "wallet add: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"gold":1,"paid":true' || fail "wallet sub: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q '"gold":1,"paid":false' || fail "wallet refusal: $out"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"gold":1,"paid":false' || fail "wallet negative: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"value":8' || fail "wallet fly did not pay on arrival: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"toast":"PomeruSDK_CanvasDontDestory/toastNode"' || fail "sdk toast: $out"
+# The SDK on the desktop host: a rewarded video waits for the stand-in advert, watching it answers the receiver;
+# the banner strip shows 2 s after the board starts; review mode is off ("isAudit" 1).
+out=$(printf 'frames 2\nsdk video\ntree androidReceiverObj\nhost video watch\nframes 2\ntree androidReceiverObj\nwait 2\ntree PomeruSDKManager\nhost calls\n' |
+      "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "sdk script exited $code: $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"pending":true' || fail "sdk video is not pending on the desktop host: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"videoPending":true' || fail "the receiver does not show the request: $out"
+printf '%s\n' "$out" | sed -n 6p | grep -q '"videoSuccesses":1' || fail "the watched advert did not succeed: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"isAudit":false' || fail "review mode is on with the desktop host: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"type":"PomeruSDKForAndroid"' || fail "the facade has no Android adapter: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"args":\[2102\]' || fail "no banner request after 2 s: $out"
+# A deployment file that is not there: an error naming it, and the game runs on.
+"$zintar" --headless --fresh --seconds 0.1 --deployment /nonexistent/deployment.json 2>/tmp/zintar-cli-$$.log
+code=$?
+grep -q "/nonexistent/deployment.json" /tmp/zintar-cli-$$.log || fail "no error naming the deployment file"
+rm -f /tmp/zintar-cli-$$.log
+[ "$code" -eq 0 ] || fail "a missing deployment file exited $code"
 echo "driver_cli: all checks passed"

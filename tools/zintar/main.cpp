@@ -9,12 +9,12 @@
 #include <tuple>
 #include <utility>
 
-#include "board/board_assembly.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/app/windowed_runner.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/default_store_path.hpp"
+#include "screens/game_assembly.hpp"
 
 namespace {
 
@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
     std::string dataDir;
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Folder of the store and the log file");
+    cli.add_flag("--dev", options.developerTools, "Developer tools: cheat and test shortcuts (off by default)");
     cli.add_flag("--fresh", options.fresh, "Start with an empty store kept in memory (nothing is saved)");
     cli.add_option("--lang", options.language, "Language of the texts")->check(CLI::IsMember({"zh", "en"}));
     cli.add_option("--scene", options.scene, "Scene to start in (default: the project's first scene)");
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
             ->check([](const std::string& text) {
                 return parseWindowSize(text) ? std::string() : std::string("expected WxH, e.g. 1080x2400");
             });
+    std::string deployment;
+    auto* deploymentOption =
+        cli.add_option("--deployment", deployment, "SDK deployment settings (default: the shipped PomeruSDK/Config)");
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOption) options.seed = seed;
@@ -117,7 +121,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    auto app = platform::assembleApplication(options, zintar::gameParts());
+    std::optional<std::filesystem::path> deploymentFile;
+    if (*deploymentOption) deploymentFile = deployment;
+    auto app = platform::assembleApplication(options, zintar::gameParts(deploymentFile));
     app->addSystem(std::make_unique<SignalWatch>(*app));
     if (!app->start()) {
         platform::log::error("the game cannot start: its first scene did not load");

@@ -61,7 +61,7 @@ TEST_F(HostBridgeTest, UndeliverableTextsAreDroppedWithAWarning) {
     SceneObject& leaving = h.world.createObject("leaving");
     leaving.addComponent<Inbox>();
     Inbox& fine = h.receiverObject("fine");
-    h.bridge.post("missing", "lost");
+    h.bridge.post("missing", R"({"code":2200,"flag":1,"token":"secret"})");
     h.bridge.post("no receiver", "lost too");
     h.bridge.post("fine", "throw");
     h.bridge.post("fine", "after the failure");
@@ -69,8 +69,10 @@ TEST_F(HostBridgeTest, UndeliverableTextsAreDroppedWithAWarning) {
     h.bridge.post("leaving", "to a destroyed object");
     h.bridge.deliverPending();
 
-    EXPECT_TRUE(logged(log::Level::Warning, "'missing' dropped: no such object"));
-    EXPECT_TRUE(logged(log::Level::Warning, "'no receiver' dropped: it has no host message receiver"));
+    EXPECT_TRUE(logged(log::Level::Warning, "'missing' dropped: no such object (code 2200, flag 1, action_id -)"));
+    EXPECT_TRUE(
+        logged(log::Level::Warning, "'no receiver' dropped: it has no host message receiver (unparsable, 8 bytes)"));
+    EXPECT_FALSE(logged(log::Level::Warning, "secret")) << "host texts are never logged verbatim";
     EXPECT_TRUE(logged(log::Level::Warning, "'leaving' dropped"));
     EXPECT_TRUE(logged(log::Level::Error, "receiver broke"));
     ASSERT_EQ(fine.received.size(), 2u) << "a throwing receiver does not stop the others";

@@ -1,0 +1,37 @@
+#include "screens/game_assembly.hpp"
+
+#include <memory>
+
+#include "board/Zintar_SoundTable.hpp"
+#include "board/board_components.hpp"
+#include "platform/app/application.hpp"
+#include "screens/screens_components.hpp"
+#include "screens/wallet_commands.hpp"
+#include "sdk/framework/sdk_framework_components.hpp"
+#include "sdk/framework/sdk_startup.hpp"
+#include "sdk/services/PomeruSDK_CommonInit.hpp"
+#include "sdk/services/sdk_services_startup.hpp"
+
+namespace zintar {
+
+void gameStartupHook(platform::Application& app) {
+    InitGameAudio();
+    pomeru::PomeruSDK_CommonInit::Init("Zintar", GameSoundTable(), true);
+    app.addSystem(std::make_unique<WalletCommands>());
+}
+
+platform::EngineParts gameParts(std::optional<std::filesystem::path> deploymentFile) {
+    platform::EngineParts parts;
+    parts.registerComponents = [](platform::ComponentRegistry& registry) {
+        pomeru::registerSdkFrameworkComponents(registry);
+        pomeru::registerSdkServicesComponents(registry);
+        registerBoardComponents(registry);
+        registerScreensComponents(registry);
+    };
+    parts.startupHooks.emplace_back(pomeru::sdkStartupHook);
+    parts.startupHooks.emplace_back(pomeru::sdkServicesStartupHook(std::move(deploymentFile)));
+    parts.startupHooks.emplace_back(gameStartupHook);
+    return parts;
+}
+
+} // namespace zintar
