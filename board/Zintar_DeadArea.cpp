@@ -110,6 +110,9 @@ void Zintar_DeadAreaItem::onTriggerLeave(const TriggerContact& contact) {
     if (!inside_.leave(contact.other)) return;
     if (!canGameOver() || !tagged(contact.other)) return;
     Remove(contact.other);
+    // Gone from the sub-area straight to safety (between two steps): it has left the zone as well.
+    if (Zintar_DeadArea* zone = Zintar_DeadArea::Instance; zone && !zone->Holds(contact.other))
+        zone->BlockExit(contact.other);
 }
 
 bool Zintar_DeadAreaItem::Holds(const SceneObject& obj) const {
@@ -237,6 +240,10 @@ void Zintar_DeadArea::ReturnGameOver() {
     startCheck = false;
     if (SceneObject* ring = torus.get()) ring->setActive(false);
     if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->StopCountTime();
+}
+
+bool Zintar_DeadArea::Holds(const SceneObject& obj) const {
+    return inside_.holds(obj);
 }
 
 void Zintar_DeadArea::BlockVanished(SceneObject& obj) {

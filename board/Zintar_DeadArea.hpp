@@ -101,6 +101,8 @@ public:
     void BlockVanished(SceneObject& obj);
 
     bool IsCountDown() const { return isCountDown; }
+    // Whether `obj` is inside the zone's main volume.
+    bool Holds(const SceneObject& obj) const;
 
 private:
     bool counts(const SceneObject& obj) const;
