@@ -47,7 +47,10 @@ TEST_F(DangerZoneTest, ATaggedBlockStayingAMomentStartsTheCountdownAndRollingBac
 }
 
 TEST_F(DangerZoneTest, UntaggedBlocksAndBlocksWhileTheZoneIsOffAreIgnored) {
-    place(rung(2), kRim, 0);
+    auto& untagged = place(rung(2), kRim, 0);
+    std::vector<Collider*> colliders;
+    untagged.object().getComponentsInChildren<Collider>(colliders, true);
+    for (Collider* c : colliders) c->object().setTag("");
     seconds(2.0f);
     EXPECT_FALSE(zone_->isCountDown);
 
