@@ -280,7 +280,7 @@ bool Zintar_GameManager::canStartBoard(int target, std::string_view operation) {
     const std::size_t rungs = model->NumList().size();
     if (target < 0 || static_cast<std::size_t>(target) >= rungs) {
         log::error("{}: no board is started, target index {} needs {} rungs and the ladder has {}", operation, target,
-                   target + 1, rungs);
+                   static_cast<long long>(target) + 1, rungs);
         return false;
     }
     return true;

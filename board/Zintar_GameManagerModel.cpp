@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/core/color_parse.hpp"
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/resources/resources.hpp"
@@ -92,19 +93,14 @@ void Zintar_GameManagerModel::LoadJsonData() {
     }
 
     if (text) {
-        nlohmann::json json;
-        bool parsed = false;
-        try {
-            json = nlohmann::json::parse(*text);
-            parsed = true;
-        } catch (const nlohmann::json::parse_error& e) {
-            report("", fmt::format("is not JSON ({})", e.what()));
-        }
-        if (parsed) {
+        JsonParse parse = parseJson(*text, kFileJsonLimits);
+        if (!parse) {
+            report("", fmt::format("is not JSON ({})", parse.error));
+        } else {
             std::vector<ConfigProblem> found;
-            dateItem = readDataItem(json, found);
+            dateItem = readDataItem(parse.value, found);
             // A file that is not an object has said so; the checks of its contents would only repeat it.
-            read_ = json.is_object();
+            read_ = parse.value.is_object();
             for (auto& p : found) report(std::move(p.field), std::move(p.message));
         }
     }
