@@ -58,12 +58,16 @@ json pointerCommand(DriverCall& call, Pointer what) {
     return answer;
 }
 
+// Screen pixels beyond any screen, but well within a float.
+constexpr double kMaxPixel = 1e6;
+
 // tap X Y: the pointer goes down at a screen pixel (origin bottom-left) and is held one frame, then goes up and one
 // more frame runs. The answer names what the pointer hit and which object's handler took the press.
 json tapCommand(DriverCall& call) {
     UiSystem& ui = uiOf(call);
     Input& input = ui.input();
-    const Vec2 at{static_cast<float>(call.numberWord(1, "x")), static_cast<float>(call.numberWord(2, "y"))};
+    const Vec2 at{static_cast<float>(call.numberWord(1, "x", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(2, "y", -kMaxPixel, kMaxPixel))};
     if (input.isPointerDown()) throw DriverError("the pointer is already down");
     const std::uint64_t pressBefore = ui.lastPress().serial;
     input.injectPointerDown(at);
@@ -108,12 +112,13 @@ json typeCommand(DriverCall& call) {
 // (the tap still happened then: game code may react to a touch on the open screen).
 // key NAME: a key press and release, then one frame. type TEXT: typed text (the rest of the line), then one frame.
 void UiSystem::addDriverCommands(DriverCommands& commands) {
-    commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); });
-    commands.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); });
-    commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); });
-    commands.add("tap", tapCommand);
-    commands.add("key", keyCommand);
-    commands.add("type", typeCommand);
+    commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); }, {"click PATH..."});
+    commands.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); }, {"press PATH..."});
+    commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); },
+                 {"release PATH..."});
+    commands.add("tap", tapCommand, {"tap X Y"});
+    commands.add("key", keyCommand, {"key NAME"});
+    commands.add("type", typeCommand, {"type TEXT..."});
 }
 
 } // namespace platform

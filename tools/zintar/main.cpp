@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     std::string script;
     auto* scriptOption = cli.add_option("--script", script, "Driver script, one command a line ('-': standard input)");
     double clock = 0;
-    auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)");
+    auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)")
+                            ->check(CLI::Range(0.0, 253402300799.0));
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOption) options.seed = seed;

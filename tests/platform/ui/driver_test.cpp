@@ -93,6 +93,8 @@ TEST_F(UiDriver, ATapAtAScreenPixelHoldsOneFrameThenReleases) {
     EXPECT_TRUE(empty["hit"].is_null());
     EXPECT_EQ(driver.execute("tap 5")["ok"], false) << "two numbers";
     EXPECT_EQ(driver.execute("tap x 5")["ok"], false);
+    EXPECT_EQ(driver.execute("tap 5 5 5")["error"], "extra words after tap X Y: '5'");
+    EXPECT_EQ(driver.execute("tap 1e300 5")["error"], "x must be a number from -1000000 to 1000000, not 1e+300");
 }
 
 TEST_F(UiDriver, BadTargetsFail) {
