@@ -33,4 +33,20 @@ code=$?
 blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"components":\["RigidBody"' | wc -l)
 [ "$blocks" -ge 4 ] || fail "expected at least 4 blocks in the play area, found $blocks"
 printf '%s\n' "$out" | sed -n 5p | grep -q '"Zintar_ShootBlockController"' || fail "no shoot block after confirming"
+# A second instance on the data folder of a running one is refused at start, naming the folder; the first plays on.
+data=$(mktemp -d)
+coproc FIRST { "$zintar" --headless --data-dir "$data" --script - 2>/dev/null; }
+echo "store set coins int 5" >&"${FIRST[1]}"
+read -r answer <&"${FIRST[0]}" || fail "the first instance did not answer"
+"$zintar" --headless --data-dir "$data" --seconds 0 2>"$data/second.log"
+code=$?
+[ "$code" -ne 0 ] || fail "a second instance on one data folder exited 0"
+grep -q "another instance of the game uses the data folder '$data'" "$data/second.log" ||
+    fail "no error naming the folder: $(cat "$data/second.log")"
+printf 'store get coins int\nquit\n' >&"${FIRST[1]}"
+read -r answer <&"${FIRST[0]}"
+printf '%s\n' "$answer" | grep -q '"value":5' || fail "the first instance lost its value: $answer"
+wait "$FIRST_PID"
+rm -rf "$data"
+
 echo "driver_cli: all checks passed"

@@ -83,10 +83,8 @@ int main(int argc, char** argv) {
 
     auto app = platform::assembleApplication(options, zintar::gameParts());
     app->addSystem(std::make_unique<SignalWatch>(*app));
-    if (!app->start()) {
-        platform::log::error("the game cannot start: its first scene did not load");
-        return 1;
-    }
+    // start() has said why it cannot.
+    if (!app->start()) return 1;
     if (options.script) return runScript(*app, *options.script);
     return platform::runWindowed(*app, options.seconds);
 }

@@ -4,6 +4,7 @@
 #include "platform/routine/routine.hpp"
 #include "platform/ui/input.hpp"
 #include "support/headless_app.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 using testing_support::HeadlessApp;
@@ -112,6 +113,33 @@ TEST(FrameLoop, StoreWritesAreCommittedAtTheEndOfEachFrame) {
         EXPECT_EQ(commits, 2);
     }
     EXPECT_EQ(commits, 3) << "and once more at exit";
+}
+
+// A second instance on one data folder would overwrite the first one's progress: it does not start.
+TEST(FrameLoop, ASecondApplicationOnTheSameDataFolderDoesNotStart) {
+    testing_support::TempDir assets, data;
+    assets.write("Scenes/Test.json", R"({"name": "Test", "children": []})");
+    AppOptions options;
+    options.headless = true;
+    options.scene = "Test";
+    options.assetRoots = {assets.path()};
+    options.dataDir = data.path();
+    Application first(options);
+    ASSERT_TRUE(first.start());
+    first.store().setInt("coins", 5);
+    log::clearRecent();
+    {
+        Application second(options);
+        EXPECT_FALSE(second.start());
+        bool said = false;
+        for (const auto& line : log::recent(8)) {
+            said = said || (line.level == log::Level::Error &&
+                            line.text.find("another instance of the game uses the data folder") != std::string::npos);
+        }
+        EXPECT_TRUE(said);
+    }
+    first.frame(1.0f / 60);
+    EXPECT_EQ(first.store().getInt("coins"), 5);
 }
 
 TEST(FrameLoop, ABackgroundSceneLoadIsBuiltOverFramesAndTakesOverAtTheEndOfOne) {
