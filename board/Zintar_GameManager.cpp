@@ -241,9 +241,9 @@ void Zintar_GameManager::findSceneObjects() {
 
 void Zintar_GameManager::readStoredKeys() {
     KeyValueStore& store = this->store();
-    showSkinGuidance = store.getInt("Zintar_SkinGuidance", 0);
-    showLevelGuidance = store.getInt("Zintar_LevelGuidance", 0);
-    currentSkinID = store.getInt("Zintar_SkinID", 1);
+    showSkinGuidance = getIntInRange(store, "Zintar_SkinGuidance", 0, 0, 1);
+    showLevelGuidance = getIntInRange(store, "Zintar_LevelGuidance", 0, 0, 1);
+    currentSkinID = getIntInRange(store, "Zintar_SkinID", 1, 1, kMaxSkinId);
 }
 
 void Zintar_GameManager::CheckLanguage() {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <map>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -72,7 +73,8 @@ void HostBridge::deliverPending() {
 void HostBridge::deliver(const Message& message) {
     SceneObject* object = world_.findByName(message.objectName);
     if (!object || object->isDestroying()) {
-        log::warn("host text for '{}' dropped: no such object ({})", message.objectName, message.text);
+        log::warn("host text for '{}' dropped: no such object ({})", clipText(message.objectName),
+                  describeHostText(message.text));
         return;
     }
     for (const auto& component : object->components()) {
@@ -82,7 +84,8 @@ void HostBridge::deliver(const Message& message) {
         World::guarded(*component, "ReceiverResult", [&] { receiver->ReceiverResult(message.text); });
         return;
     }
-    log::warn("host text for '{}' dropped: it has no host message receiver ({})", message.objectName, message.text);
+    log::warn("host text for '{}' dropped: it has no host message receiver ({})", clipText(message.objectName),
+              describeHostText(message.text));
 }
 
 } // namespace platform

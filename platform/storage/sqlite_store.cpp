@@ -1,6 +1,7 @@
 #include "platform/storage/sqlite_store.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/core/private_files.hpp"
 #include "platform/storage/value_table.hpp"
 
 #include <fcntl.h>
@@ -69,26 +70,18 @@ void restrictToOwner(const fs::path& file) {
 
 // Creates the missing folders above `file`, private to the owner.
 bool createParentFolders(const fs::path& file) {
-    std::vector<fs::path> missing;
-    std::error_code error;
-    for (fs::path folder = file.parent_path(); !folder.empty() && !fs::exists(folder, error);
-         folder = folder.parent_path()) {
-        missing.push_back(folder);
-        if (folder == folder.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-            log::error("storage: cannot create folder {}: {}", it->string(), std::strerror(errno));
-            return false;
-        }
-    }
-    return true;
+    std::string error;
+    if (createPrivateFolders(file.parent_path(), &error)) return true;
+    log::error("storage: cannot create folder {}", error);
+    return false;
 }
 
 // Creates the database file with owner-only permissions so SQLite gives its -wal and -shm files the same mode.
 bool createPrivateFile(const fs::path& file) {
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
+        // Exactly 0600, whatever the umask took away.
+        ::fchmod(fd, 0600);
         ::close(fd);
         return true;
     }
