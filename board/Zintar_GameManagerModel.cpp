@@ -76,21 +76,32 @@ std::string Zintar_GameManagerModel::ErrorText() const {
 }
 
 void Zintar_GameManagerModel::LoadJsonData() {
-    problems_.clear();
-    read_ = false;
-    dateItem = {};
     fileName_ = jsonPath;
-
     std::optional<std::string> text;
+    std::string unreadable;
     if (Resources* resources = world().service<Resources>(); !resources) {
-        report("", "cannot be read: there are no asset folders");
+        unreadable = "cannot be read: there are no asset folders";
     } else if (auto file = resources->locate(jsonPath, {".json", ""}); !file) {
-        report("", "not found in the asset folders");
+        unreadable = "not found in the asset folders";
     } else {
         fileName_ = file->string();
         text = readTextFile(*file);
-        if (!text) report("", "cannot be read");
+        if (!text) unreadable = "cannot be read";
     }
+    load(text ? std::optional<std::string_view>(*text) : std::nullopt, fileName_, unreadable);
+}
+
+void Zintar_GameManagerModel::LoadJsonText(std::string_view text, std::string fileName) {
+    load(text, std::move(fileName), {});
+}
+
+void Zintar_GameManagerModel::load(std::optional<std::string_view> text, std::string fileName,
+                                   const std::string& unreadable) {
+    problems_.clear();
+    read_ = false;
+    dateItem = {};
+    fileName_ = std::move(fileName);
+    if (!unreadable.empty()) report("", unreadable);
 
     if (text) {
         JsonParse parse = parseJson(*text, kFileJsonLimits);

@@ -131,7 +131,8 @@ std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>
     // The part of the rect the sprite covers, as fractions of the rect.
     const auto [min, max] = aspectFit(rectSize, image.preserveAspect() ? spriteSize : std::nullopt);
     const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
-    auto place = [&](Vec2 uv) {
+    // Structured bindings are captured by copy: clang before 16 (as in older Android NDKs) cannot capture them.
+    auto place = [&, min = min, max = max](Vec2 uv) {
         const Vec2 f{min.x + uv.x * (max.x - min.x), min.y + uv.y * (max.y - min.y)};
         const Vec2 p = origin + across * f.x + up * f.y;
         return QuadVertex{{p.x, p.y, 0}, uv, color};
@@ -192,7 +193,7 @@ void UiPass::drawStandIn(RenderContext& context, const UiDrawItem& item) {
             const auto [min, max] = aspectFit(rect.size(), renderer_.textureSize(sprite));
             const auto corners = mapCorners(toScreen, rect);
             const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
-            auto at = [&](float u, float v, Vec2 uv) {
+            auto at = [&, min = min, max = max](float u, float v, Vec2 uv) {
                 const Vec2 p = origin + across * (min.x + u * (max.x - min.x)) + up * (min.y + v * (max.y - min.y));
                 return QuadVertex{{p.x, p.y, 0}, uv, color};
             };
