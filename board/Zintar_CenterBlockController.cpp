@@ -223,14 +223,15 @@ void Zintar_CenterBlockController::collectBaoXiang(SceneObject& chest) {
     if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->Shake();
 }
 
-void Zintar_CenterBlockController::addBody() {
-    RigidBody& body = object().addComponent<RigidBody>();
+RigidBody& Zintar_CenterBlockController::addBody() {
+    auto& body = object().addComponent<RigidBody>();
     body.setMass(bodyMass_);
     body.setConstraints(bodyConstraints_);
     body.setDrag(kBodyDrag);
     body.setAngularDrag(kBodyAngularDrag);
     body.setUseGravity(false);
     mRigidbody = body;
+    return body;
 }
 
 void Zintar_CenterBlockController::PlayMergeAnimation(const std::string& clip) {
@@ -239,7 +240,7 @@ void Zintar_CenterBlockController::PlayMergeAnimation(const std::string& clip) {
 
 Routine Zintar_CenterBlockController::PlayMergeAnimationCor(std::string clip) {
     SetCanMerge(false);
-    if (Zintar_GameManager* manager = Zintar_GameManager::Instance) manager->isMerge = true;
+    if (Zintar_GameManager* manager = Zintar_GameManager::Instance) manager->SetMergeFirstHalf(*this, true);
     if (RigidBody* body = mRigidbody.get()) body->destroy();
     mRigidbody.reset();
     float length = 0;
@@ -251,7 +252,7 @@ Routine Zintar_CenterBlockController::PlayMergeAnimationCor(std::string clip) {
     co_await waitSeconds(length * 0.5f);
 
     SetCanMerge(true);
-    if (Zintar_GameManager* manager = Zintar_GameManager::Instance) manager->isMerge = false;
+    if (Zintar_GameManager* manager = Zintar_GameManager::Instance) manager->SetMergeFirstHalf(*this, false);
     co_await waitSeconds(length);
 
     if (Animator* animator = mAnimator.get()) animator->setEnabled(false);

@@ -84,6 +84,9 @@ public:
     void SetMNUm(std::string num);
     int MScale() const { return mScale; }
     bool IsBlack() const { return mNUm == kBlack; }
+    // A new body like the template's (mass, constraints), with drag 6, angular drag 20 and no gravity; it becomes
+    // `mRigidbody`.
+    RigidBody& addBody();
 
 private:
     // Steps shared by Init and ReInit: the current skin's decal renderer, model materials and collider object.
@@ -95,7 +98,6 @@ private:
     void collectCoin(SceneObject& coin);
     void collectBaoXiang(SceneObject& chest);
     void leaveDangerZone();
-    void addBody();
 
     // What the template's body was, so that a body added back keeps the block upright and equally heavy.
     float bodyMass_ = 1.0f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_MusicManager.hpp"
@@ -140,6 +141,7 @@ void Zintar_GameManager::onStart() {
 void Zintar_GameManager::onFrame() {
     CheckLianJi();
     CheckReward();
+    IsMerge();
 }
 
 void Zintar_GameManager::onDestroy() {
@@ -194,7 +196,7 @@ void Zintar_GameManager::findSceneObjects() {
     userHandle = object().getComponent<Zintar_UserHandle>();
     dataSaveAndLoad = object().getComponent<Zintar_DataSaveAndLoad>();
     GameManagerModel();
-    daoJuPanel = w.find("Canvas/BG/DaoJu");
+    if (SceneObject* bar = w.find("Canvas/BG/DaoJu")) daoJuPanel = bar->getComponent<Zintar_DaoJuPanel>();
     rewardController = w.find("Env/ChangeLayer/Reward");
     scorePanel = w.find("Canvas/BG/ScorePanel");
     gameOverPanel = w.find("Canvas/BG/GameOverPanel");
@@ -510,6 +512,8 @@ Routine Zintar_GameManager::CreateShootBlock() {
         log::error("CreateShootBlock: '{}' carries no Zintar_ShootBlockController", shootBlockPre);
         co_return;
     }
+    // No shot until this block has appeared.
+    canShoot = false;
     shootBlock = shooter;
     shooter->PlayShootAnimation(shootAnima, *num, true);
 }
@@ -528,6 +532,46 @@ void Zintar_GameManager::ShootBlock() {
     shootBlock.reset();
     canShoot = false;
     shootBlockCor = object().startRoutine(CreateShootBlock());
+}
+
+bool Zintar_GameManager::ShootBlockReady() const {
+    const Zintar_ShootBlockController* shooter = shootBlock.get();
+    return shooter && shooter->IsReady() && shooter->mRigidbody;
+}
+
+void Zintar_GameManager::EnableShootIfReady() {
+    if (ShootBlockReady()) canShoot = true;
+}
+
+void Zintar_GameManager::SetMergeFirstHalf(Zintar_CenterBlockController& block, bool inFirstHalf) {
+    std::erase_if(mergeFirstHalves_,
+                  [&block](const Ref<Zintar_CenterBlockController>& r) { return !r || r.get() == &block; });
+    if (inFirstHalf) mergeFirstHalves_.emplace_back(&block);
+    isMerge = !mergeFirstHalves_.empty();
+}
+
+bool Zintar_GameManager::IsMerge() {
+    // A block destroyed or hidden in its first half has lost its animation with its routine.
+    std::erase_if(mergeFirstHalves_, [](const Ref<Zintar_CenterBlockController>& r) {
+        return !r || r->object().isDestroying() || !r->object().activeInHierarchy();
+    });
+    isMerge = !mergeFirstHalves_.empty();
+    return isMerge;
+}
+
+void Zintar_GameManager::CancelLaba() {
+    EnableShootIfReady();
+    isLaba = false;
+}
+
+void Zintar_GameManager::LabaClickDown() {
+    // Stand-in for the horn blast, which comes with the props.
+    log::info("LabaClickDown: the horn is blown");
+}
+
+void Zintar_GameManager::DaoJuClickUp() {
+    // Stand-in for firing the armed prop, which comes with the props.
+    log::info("DaoJuClickUp: '{}' would be fired", currentDaoju ? currentDaoju->name() : std::string("none"));
 }
 
 void Zintar_GameManager::SetBlockMerge(bool bl) {
@@ -571,6 +615,7 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData& gameData) {
                 log::error("CreateByData: '{}' carries no Zintar_ShootBlockController", shootBlockPre);
                 continue;
             }
+            canShoot = false;
             shootBlock = shooter;
             shooter->PlayShootAnimation(shootAnima, record.Num, false);
         } else {

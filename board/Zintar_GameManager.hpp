@@ -31,6 +31,7 @@ class Zintar_ShootBlockController;
 class Zintar_DataSaveAndLoad;
 class Zintar_UserHandle;
 class Zintar_ShowModel;
+class Zintar_DaoJuPanel;
 
 // A block template's or effect's resource path.
 using Zintar_Template = std::string;
@@ -71,20 +72,23 @@ public:
     // The one controller of the play scene, set when its object is created.
     static inline Zintar_GameManager* Instance = nullptr;
 
-    // Collaborators. The prop bar, chest delivery, game-over and shop screens are found as their carrier objects;
-    // their components come with their own rules.
+    // Collaborators. The chest delivery, game-over and shop screens are found as their carrier objects; their
+    // components come with their own rules.
     Ref<Zintar_GameManagerModel> gameManagerModel;
     Ref<Zintar_UserHandle> userHandle;
     Zintar_DataSaveAndLoad* dataSaveAndLoad = nullptr;
-    Ref<SceneObject> rewardController, daoJuPanel, scorePanel, gameOverPanel, shopPanel;
+    Ref<Zintar_DaoJuPanel> daoJuPanel;
+    Ref<SceneObject> rewardController, scorePanel, gameOverPanel, shopPanel;
 
     // Shooting.
     int shootForce = 2;
     Zintar_Template shootBlockPre;
     Ref<Zintar_ShootBlockController> shootBlock;
     Ref<SceneObject> shootPoint;
+    // A shot may be released: false from a shoot block's creation until its appearance has ended.
     bool canShoot = true;
     int blackIndex = 0;
+    // Some merge result is in the first half of its animation (see SetMergeFirstHalf).
     bool isMerge = false;
     RoutineHandle shootBlockCor;
 
@@ -181,6 +185,12 @@ public:
     Vec3 GetRandomPos();
     // Fires the waiting shoot block.
     void ShootBlock();
+    // Whether a shoot block waits that has appeared, with its body: only then may shooting be enabled again.
+    bool ShootBlockReady() const;
+    // Enables shooting when a ready shoot block waits; otherwise shooting stays as it is.
+    void EnableShootIfReady();
+    // Marks a merge result as in (or out of) the first half of its animation; `isMerge` holds while any live one is.
+    void SetMergeFirstHalf(Zintar_CenterBlockController& block, bool inFirstHalf);
     // `canMerge` of every block in play; true also re-arms their `canCheckStay`.
     void SetBlockMerge(bool bl);
     // Puts the target on the flag and raises it.
@@ -197,6 +207,12 @@ public:
     void CheckReward();
     // Language choice: "ch" for a Chinese device, else "en".
     void CheckLanguage();
+    // The horn, disarmed on release of the shoot control: shooting is enabled again (when a ready block waits).
+    void CancelLaba();
+    // Stand-in for the horn blast on press of the shoot control: logged.
+    void LabaClickDown();
+    // Stand-in for firing the armed prop on release of the shoot control: logged.
+    void DaoJuClickUp();
 
     // The configuration component on the same object (looked up when first needed); nullptr when there is none.
     Zintar_GameManagerModel* GameManagerModel();
@@ -241,7 +257,8 @@ public:
     void SetIsLaba(bool v) { isLaba = v; }
     bool IsBeginNewGame() const { return isBeginNewGame; }
     void SetIsBeginNewGame(bool v) { isBeginNewGame = v; }
-    bool IsMerge() const { return isMerge; }
+    // Also forgets merge results that have lost their animation (a block destroyed or hidden in its first half).
+    bool IsMerge();
     void SetIsMerge(bool v) { isMerge = v; }
     bool CanGameOver() const { return canGameOver; }
     void SetCanGameOver(bool v) { canGameOver = v; }
@@ -261,7 +278,7 @@ public:
     void SetCurrentDaoju(SceneObject* v) { currentDaoju = v; }
     SceneObject* GameOverPanel() const { return gameOverPanel.get(); }
     SceneObject* ShopPanel() const { return shopPanel.get(); }
-    SceneObject* DaoJuPanel() const { return daoJuPanel.get(); }
+    Zintar_DaoJuPanel* DaoJuPanel() const { return daoJuPanel.get(); }
     std::vector<Ref<SceneObject>>& OpenPanelList() { return openPanelList; }
     const std::vector<Ref<Zintar_CenterBlockController>>& CenterBlockList() const { return centerBlockList; }
     Zintar_ShootBlockController* ShootBlockCtr() const { return shootBlock.get(); }
@@ -293,6 +310,8 @@ private:
     void startBoardTimers();
 
     bool boardRefused_ = false;
+    // The merge results in the first half of their animation.
+    std::vector<Ref<Zintar_CenterBlockController>> mergeFirstHalves_;
 };
 
 } // namespace zintar

@@ -1,13 +1,17 @@
 #include "board/board_components.hpp"
 
 #include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
+#include "board/Zintar_LineEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "board/Zintar_PanelAnima.hpp"
+#include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
+#include "board/Zintar_ShootButtonController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "platform/scene/component_registry.hpp"
@@ -25,6 +29,10 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_MusicManager>();
     registry.add<Zintar_CenterBlockController>();
     registry.add<Zintar_ShootBlockController>();
+    registry.add<Zintar_LineEffect>();
+    registry.add<Zintar_ShootButtonController>();
+    registry.add<Zintar_DaoJuPanel>();
+    registry.add<Zintar_Rotate>();
 }
 
 } // namespace zintar

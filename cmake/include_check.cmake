@@ -1,13 +1,16 @@
 # The include check: a folder's sources and headers include "platform/<b>/..." only when the folder's library links
 # platform_<b>, directly or through the engine libraries it links (the DEPENDS of zintar_platform_module and theirs);
-# and no engine folder but app itself includes "platform/app/...", the top of the engine layer.
+# no engine folder but app itself includes "platform/app/...", the top of the engine layer; no engine folder includes
+# anything of the game or the SDK; and a game or SDK folder includes another one's headers only when its library
+# links that one's, directly or through the libraries it links.
 #
 #   zintar_include_check(ENGINE module... [GAME folder...] [ALLOW a:b...])
 #
 # ENGINE folders are platform/<module> with the library platform_<module>; GAME folders are <folder> with the library
-# <folder>. ALLOW pairs "a:b" let folder a include platform/b for now; each use is still reported. Call it after every
-# checked library is defined. The check runs at configure time, and again in the build (target include_check, which
-# the checked libraries depend on) whenever a checked file changes; a violation stops either.
+# named like the folder with "/" as "_" (board, sdk/framework -> sdk_framework). ALLOW pairs "a:b" let folder a
+# include platform/b for now; each use is still reported. Call it after every checked library is defined. The check
+# runs at configure time, and again in the build (target include_check, which the checked libraries depend on)
+# whenever a checked file changes; a violation stops either.
 #
 # Run as a script (cmake -DZINTAR_INCLUDE_CHECK_MANIFEST=file -P include_check.cmake) it checks what the manifest
 # written by zintar_include_check describes.
@@ -50,6 +53,38 @@ function(_zintar_include_check_linked target out)
     set(${out} ${modules} PARENT_SCOPE)
 endfunction()
 
+# The folders of the GAME libraries (`games`, target names) that `target` links, directly or through what they pass on.
+function(_zintar_include_check_linked_games target games out)
+    set(dirs "")
+    set(seen "")
+    set(queue ${target})
+    set(first TRUE)
+    while(queue)
+        list(POP_FRONT queue current)
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(NOT first AND current IN_LIST games)
+            list(APPEND dirs ${_zic_gamedir_of_${current}})
+        endif()
+        get_target_property(type ${current} TYPE)
+        set(links "")
+        if(first AND NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${current} LINK_LIBRARIES)
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(item IN LISTS links interface)
+            if(item IN_LIST games)
+                list(APPEND queue ${item})
+            endif()
+        endforeach()
+        set(first FALSE)
+    endwhile()
+    list(REMOVE_DUPLICATES dirs)
+    set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
 # The files checked in `dir` (relative to `root`), absolute.
 function(_zintar_include_check_files root dir out)
     file(GLOB_RECURSE files LIST_DIRECTORIES false
@@ -80,6 +115,25 @@ function(_zintar_include_check_run)
         _zintar_include_check_files(${_zic_root} ${dir} files)
         foreach(file IN LISTS files)
             file(RELATIVE_PATH shown ${_zic_root} ${file})
+            file(STRINGS ${file} game_lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+            foreach(line IN LISTS game_lines)
+                if(NOT line MATCHES "[\"<]([^\">]*)[\">]")
+                    continue()
+                endif()
+                set(path ${CMAKE_MATCH_1})
+                foreach(game_dir IN LISTS _zic_game_dirs)
+                    string(LENGTH "${game_dir}/" prefix_length)
+                    string(SUBSTRING "${path}" 0 ${prefix_length} prefix)
+                    if(NOT prefix STREQUAL "${game_dir}/" OR game_dir STREQUAL dir)
+                        continue()
+                    endif()
+                    if(_zic_engine_${name})
+                        list(APPEND errors "${shown} includes \"${path}\", but the engine layer includes nothing of the game or the SDK")
+                    elseif(NOT game_dir IN_LIST _zic_games_${name})
+                        list(APPEND errors "${shown} includes \"${path}\", but ${library} does not link the library of ${game_dir}")
+                    endif()
+                endforeach()
+            endforeach()
             file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]platform/")
             foreach(line IN LISTS lines)
                 if(NOT line MATCHES "[\"<](platform/([^/\">]+)/[^\">]*)[\">]")
@@ -136,6 +190,15 @@ function(zintar_include_check)
     set(manifest "set(_zic_root [==[${_zic_root}]==])\nset(_zic_allow [==[${_zic_allow}]==])\n")
     set(inputs "")
     set(targets "")
+    set(_zic_game_dirs "")
+    set(game_targets "")
+    foreach(name IN LISTS arg_GAME)
+        string(REPLACE "/" "_" target ${name})
+        list(APPEND _zic_game_dirs ${name})
+        list(APPEND game_targets ${target})
+        set(_zic_gamedir_of_${target} ${name})
+    endforeach()
+    string(APPEND manifest "set(_zic_game_dirs [==[${_zic_game_dirs}]==])\n")
     foreach(kind ENGINE GAME)
         foreach(name IN LISTS arg_${kind})
             if(kind STREQUAL "ENGINE")
@@ -144,19 +207,30 @@ function(zintar_include_check)
                 set(engine TRUE)
             else()
                 set(dir ${name})
-                set(target ${name})
+                string(REPLACE "/" "_" target ${name})
                 set(engine FALSE)
             endif()
             if(NOT IS_DIRECTORY ${_zic_root}/${dir})
                 continue()
             endif()
             _zintar_include_check_linked(${target} links)
-            list(APPEND _zic_folders ${name})
-            set(_zic_dir_${name} ${dir})
-            set(_zic_engine_${name} ${engine})
-            set(_zic_links_${name} ${links})
-            string(APPEND manifest "set(_zic_dir_${name} ${dir})\nset(_zic_engine_${name} ${engine})\n"
-                                   "set(_zic_links_${name} [==[${links}]==])\n")
+            set(games "")
+            if(NOT engine)
+                _zintar_include_check_linked_games(${target} "${game_targets}" games)
+            endif()
+            # Engine folders are keyed by module, game folders by library.
+            if(engine)
+                set(key ${name})
+            else()
+                set(key ${target})
+            endif()
+            list(APPEND _zic_folders ${key})
+            set(_zic_dir_${key} ${dir})
+            set(_zic_engine_${key} ${engine})
+            set(_zic_links_${key} ${links})
+            set(_zic_games_${key} ${games})
+            string(APPEND manifest "set(_zic_dir_${key} ${dir})\nset(_zic_engine_${key} ${engine})\n"
+                                   "set(_zic_links_${key} [==[${links}]==])\nset(_zic_games_${key} [==[${games}]==])\n")
             # Re-run configure when files come or go; the build step re-runs the check when one changes.
             file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false
                  ${_zic_root}/${dir}/*.cpp ${_zic_root}/${dir}/*.hpp ${_zic_root}/${dir}/*.h ${_zic_root}/${dir}/*.inl)

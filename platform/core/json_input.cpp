@@ -70,19 +70,21 @@ std::string describeParseError(const std::string& what) {
 }
 
 // Builds the value as nlohmann's own parser does, refusing nesting beyond the limit before it is built.
-class BoundedSax {
+template <typename Json> class BoundedSax {
 public:
-    BoundedSax(json& result, std::size_t maxDepth) : dom_(result, /*allow_exceptions=*/false), maxDepth_(maxDepth) {}
+    BoundedSax(Json& result, std::size_t maxDepth) : dom_(result, /*allow_exceptions=*/false), maxDepth_(maxDepth) {}
 
     bool null() { return dom_.null(); }
     bool boolean(bool value) { return dom_.boolean(value); }
-    bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
-    bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
-    bool number_float(json::number_float_t value, const json::string_t& text) { return dom_.number_float(value, text); }
-    bool string(json::string_t& value) { return dom_.string(value); }
-    bool binary(json::binary_t& value) { return dom_.binary(value); }
+    bool number_integer(typename Json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(typename Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(typename Json::number_float_t value, const typename Json::string_t& text) {
+        return dom_.number_float(value, text);
+    }
+    bool string(typename Json::string_t& value) { return dom_.string(value); }
+    bool binary(typename Json::binary_t& value) { return dom_.binary(value); }
     bool start_object(std::size_t elements) { return enter() && dom_.start_object(elements); }
-    bool key(json::string_t& value) { return dom_.key(value); }
+    bool key(typename Json::string_t& value) { return dom_.key(value); }
     bool end_object() {
         --depth_;
         return dom_.end_object();
@@ -109,7 +111,7 @@ private:
         return false;
     }
 
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
     std::size_t maxDepth_;
     std::size_t depth_ = 0;
     bool tooDeep_ = false;
@@ -117,20 +119,18 @@ private:
     std::string error_;
 };
 
-} // namespace
-
-JsonParse parseJson(std::string_view text, const JsonLimits& limits) {
-    JsonParse result;
+template <typename Json> BasicJsonParse<Json> parseAs(std::string_view text, const JsonLimits& limits) {
+    BasicJsonParse<Json> result;
     if (text.size() > limits.maxBytes) {
-        result.value = json(json::value_t::discarded);
+        result.value = Json(Json::value_t::discarded);
         result.error = fmt::format("{} bytes, more than the {} allowed", text.size(), limits.maxBytes);
         return result;
     }
-    json value;
-    BoundedSax sax(value, limits.maxDepth);
+    Json value;
+    BoundedSax<Json> sax(value, limits.maxDepth);
     bool parsed = false;
     try {
-        parsed = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, /*strict=*/true,
+        parsed = Json::sax_parse(text.begin(), text.end(), &sax, Json::input_format_t::json, /*strict=*/true,
                                  limits.allowComments);
     } catch (const std::exception& e) {
         // The parser reports through the handler; this is only for what it might throw besides (allocation).
@@ -140,7 +140,7 @@ JsonParse parseJson(std::string_view text, const JsonLimits& limits) {
         result.value = std::move(value);
         return result;
     }
-    result.value = json(json::value_t::discarded);
+    result.value = Json(Json::value_t::discarded);
     if (sax.tooDeep()) {
         result.error =
             fmt::format("{}: nested deeper than {} levels",
@@ -152,6 +152,16 @@ JsonParse parseJson(std::string_view text, const JsonLimits& limits) {
         result.error = "not JSON";
     }
     return result;
+}
+
+} // namespace
+
+JsonParse parseJson(std::string_view text, const JsonLimits& limits) {
+    return parseAs<json>(text, limits);
+}
+
+OrderedJsonParse parseOrderedJson(std::string_view text, const JsonLimits& limits) {
+    return parseAs<nlohmann::ordered_json>(text, limits);
 }
 
 std::optional<json> parseJsonOrLog(std::string_view text, std::string_view what, std::string_view source,

@@ -26,17 +26,21 @@ inline constexpr JsonLimits kFileJsonLimits{
 inline constexpr JsonLimits kMessageJsonLimits{
     .maxDepth = 32, .maxBytes = std::size_t{1} * 1024 * 1024, .allowComments = false};
 
-struct JsonParse {
+template <typename Json> struct BasicJsonParse {
     // Discarded (is_discarded()) when parsing failed.
-    nlohmann::json value;
+    Json value;
     // Why it failed, naming the line and column where that is known ("line 3, column 7: ..."); empty when parsed.
     std::string error;
 
     explicit operator bool() const { return error.empty(); }
 };
+using JsonParse = BasicJsonParse<nlohmann::json>;
+using OrderedJsonParse = BasicJsonParse<nlohmann::ordered_json>;
 
 // Parses `text` whole. The error never repeats more than a few dozen characters of the text.
 JsonParse parseJson(std::string_view text, const JsonLimits& limits = {});
+// The same, keeping an object's keys in the order the text has them.
+OrderedJsonParse parseOrderedJson(std::string_view text, const JsonLimits& limits = {});
 // The same, with an error line "<what> '<source>' is not usable JSON: <why>" when it fails.
 std::optional<nlohmann::json> parseJsonOrLog(std::string_view text, std::string_view what, std::string_view source,
                                              const JsonLimits& limits = {});

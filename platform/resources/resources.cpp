@@ -95,32 +95,16 @@ std::optional<Resources::File> Resources::readFile(std::string_view resourcePath
         log::error("resource path '{}' refused: it would leave the asset folders", resourcePath);
         return std::nullopt;
     }
-    for (const Root& root : roots_) {
-        for (auto extension : extensions) {
-            std::string relative(resourcePath);
-            relative.append(extension);
-            AssetRoot::Read read = root.files->read(relative);
-            if (read.status == AssetRoot::Status::Missing) continue;
-            if (read.status == AssetRoot::Status::Refused) return std::nullopt;
-            noteOrigins({root.id});
-            return File{std::move(read.bytes), std::move(read.name)};
-        }
-    }
-    return std::nullopt;
+    const auto [root, relative] = firstRootWith(resourcePath, extensions);
+    if (!root) return std::nullopt;
+    AssetRoot::Read read = root->files->read(relative);
+    if (read.status != AssetRoot::Status::Found) return std::nullopt;
+    noteOrigins({root->id});
+    return File{std::move(read.bytes), std::move(read.name)};
 }
 
 bool Resources::exists(std::string_view resourcePath, std::initializer_list<std::string_view> extensions) const {
-    if (!isSafePath(resourcePath)) return false;
-    for (const Root& root : roots_) {
-        for (auto extension : extensions) {
-            std::string relative(resourcePath);
-            relative.append(extension);
-            AssetRoot::Status status = root.files->probe(relative);
-            if (status == AssetRoot::Status::Found) return true;
-            if (status == AssetRoot::Status::Refused) return false;
-        }
-    }
-    return false;
+    return isSafePath(resourcePath) && firstRootWith(resourcePath, extensions).root != nullptr;
 }
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath,
@@ -129,18 +113,25 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view resource
         log::error("resource path '{}' refused: it would leave the asset folders", resourcePath);
         return std::nullopt;
     }
+    // Found in an archive: there is no file to give, and later roots do not count.
+    const auto [root, relative] = firstRootWith(resourcePath, extensions);
+    return root ? root->files->file(relative) : std::nullopt;
+}
+
+Resources::RootMatch Resources::firstRootWith(std::string_view resourcePath,
+                                              std::initializer_list<std::string_view> extensions) const {
     for (const Root& root : roots_) {
         for (auto extension : extensions) {
             std::string relative(resourcePath);
             relative.append(extension);
             AssetRoot::Status status = root.files->probe(relative);
             if (status == AssetRoot::Status::Missing) continue;
-            if (status == AssetRoot::Status::Refused) return std::nullopt;
-            // Found in an archive: there is no file to give, and later roots do not count.
-            return root.files->file(relative);
+            // A refused entry (a link leading out) hides what later roots hold.
+            if (status == AssetRoot::Status::Refused) return {};
+            return {&root, std::move(relative)};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 void Resources::noteOrigins(const std::vector<RootId>& origins) {

@@ -191,6 +191,14 @@ private:
         std::string path;
         std::vector<RootId> origins;
     };
+    // The first root holding the path with one of the extensions (the path as found there); none when no root
+    // holds it or the first that has it refuses it.
+    struct RootMatch {
+        const Root* root = nullptr;
+        std::string relative;
+    };
+    RootMatch firstRootWith(std::string_view resourcePath, std::initializer_list<std::string_view> extensions) const;
+
     struct Pending {
         std::string path;
         AsyncOperation operation;

@@ -132,6 +132,12 @@ std::string DriverCall::restFrom(std::size_t index, std::string_view what) const
     return rest;
 }
 
+std::string DriverCall::wordsBetween(std::size_t first, std::size_t end, std::string_view what) const {
+    if (first == 0 || first >= end || end > words_.size()) throw DriverError("missing " + std::string(what));
+    const std::size_t last = end - 1;
+    return line_.substr(starts_[first], starts_[last] + words_[last].size() - starts_[first]);
+}
+
 int DriverCall::intWord(std::size_t index, std::string_view what) const {
     const std::string& w = word(index, what);
     int value = 0;

@@ -77,6 +77,8 @@ public:
     bool has(std::size_t index) const { return index < words_.size(); }
     // Everything from word `index` to the end of the line, spaces and quotes as written.
     std::string restFrom(std::size_t index, std::string_view what) const;
+    // Words `first` up to (not including) `end`, with the spaces between them as written.
+    std::string wordsBetween(std::size_t first, std::size_t end, std::string_view what) const;
     int intWord(std::size_t index, std::string_view what) const;
     // A finite number; with bounds, DriverError names them when it lies outside.
     double numberWord(std::size_t index, std::string_view what) const;

@@ -29,6 +29,8 @@ public:
     virtual bool hasValue(std::string_view key, StoredType type) const = 0;
     // Removes the values of every type under the key.
     virtual void deleteKey(std::string_view key) = 0;
+    // Removes only the value of this type; the key's other values stay.
+    virtual void deleteValue(std::string_view key, StoredType type) = 0;
     virtual void deleteAll() = 0;
 
     // Makes the writes since the last commit durable. The frame loop calls it at the end of each frame and at exit.

@@ -23,6 +23,7 @@ public:
     bool hasKey(std::string_view key) const override { return values_.find(key) != nullptr; }
     bool hasValue(std::string_view key, StoredType type) const override { return values_.has(key, type); }
     void deleteKey(std::string_view key) override { values_.erase(key); }
+    void deleteValue(std::string_view key, StoredType type) override { values_.eraseValue(key, type); }
     void deleteAll() override { values_.clear(); }
     void commit() override {}
 

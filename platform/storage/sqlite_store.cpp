@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 enum class ValueType : int { Int = 0, Float = 1, String = 2 };
 
 constexpr int kBusyTimeoutMs = 100;
-// After repeated write failures the rewrite is retried every 2, 4, ... commits, at most this far apart.
+// After repeated write failures the commit is retried every 2, 4, ... commits, at most this far apart.
 constexpr unsigned kMaxRetryGap = 512;
 constexpr int kMaxAsideNames = 1000;
 
@@ -520,6 +520,11 @@ bool SqliteStore::hasValue(std::string_view key, StoredType type) const {
 
 void SqliteStore::deleteKey(std::string_view key) {
     impl_->values.erase(key);
+    impl_->changedKey(key);
+}
+
+void SqliteStore::deleteValue(std::string_view key, StoredType type) {
+    impl_->values.eraseValue(key, type);
     impl_->changedKey(key);
 }
 

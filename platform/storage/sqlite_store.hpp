@@ -41,6 +41,7 @@ public:
     bool hasKey(std::string_view key) const override;
     bool hasValue(std::string_view key, StoredType type) const override;
     void deleteKey(std::string_view key) override;
+    void deleteValue(std::string_view key, StoredType type) override;
     void deleteAll() override;
     void commit() override;
 

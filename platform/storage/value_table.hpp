@@ -38,6 +38,19 @@ public:
         if (it != entries_.end()) entries_.erase(it);
     }
 
+    // Drops one type's value; a key left without any value goes.
+    void eraseValue(std::string_view key, StoredType type) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return;
+        StoredValues& values = it->second;
+        switch (type) {
+        case StoredType::Int: values.intValue.reset(); break;
+        case StoredType::Float: values.floatValue.reset(); break;
+        case StoredType::String: values.stringValue.reset(); break;
+        }
+        if (!values.intValue && !values.floatValue && !values.stringValue) entries_.erase(it);
+    }
+
     bool has(std::string_view key, StoredType type) const {
         const StoredValues* values = find(key);
         if (!values) return false;

@@ -1,6 +1,7 @@
 #include "platform/ui/input.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/core/log.hpp"
@@ -64,13 +65,15 @@ void Input::beginFrame() {
     s.wentDown.clear();
     s.wentUp.clear();
     s.text.clear();
-    const Vec2 start = s.position;
+    Vec2 start = s.position;
     bool moved = false;
     for (const InputEvent& e : s.frame) {
         switch (e.type) {
         case InputEventType::PointerDown:
             s.down = s.pressed = true;
             s.position = e.position;
+            // A touch moves from where it goes down, not from where the last one ended.
+            start = e.position;
             break;
         case InputEventType::PointerUp:
             s.down = false;
@@ -114,6 +117,18 @@ void Input::reset() {
     state_ = State{};
 }
 
+float Input::axis(std::string_view name) const {
+    const Vec2 delta = state_.delta / (axisScale_ * kPixelsPerAxisUnit);
+    if (name == "Mouse X") return delta.x;
+    if (name == "Mouse Y") return delta.y;
+    log::warn("no input axis '{}'", name);
+    return 0.0f;
+}
+
+void Input::setAxisScale(float pixelsPerReferencePixel) {
+    if (std::isfinite(pixelsPerReferencePixel) && pixelsPerReferencePixel > 0.0f) axisScale_ = pixelsPerReferencePixel;
+}
+
 int Input::touchCount() const {
     const State& s = state_;
     return s.down || s.released ? 1 : 0;
@@ -149,6 +164,9 @@ bool Input::keyUp(std::string_view name) const {
 }
 bool Input::key(std::string_view name) const {
     return state_.held.count(keyName(name)) > 0;
+}
+bool Input::anyKey() const {
+    return !state_.held.empty();
 }
 const std::string& Input::typedText() const {
     return state_.text;

@@ -16,7 +16,7 @@ struct Touch {
     int fingerId = 0;
     // Screen pixels, origin bottom-left, y up.
     Vec2 position;
-    // Movement during this frame.
+    // Movement during this frame, from where the touch went down in the frame it began.
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Stationary;
 };
@@ -60,12 +60,22 @@ public:
     bool pointerPressedThisFrame() const;
     bool pointerReleasedThisFrame() const;
 
+    // "Mouse X" and "Mouse Y": the pointer's movement during this frame in reference pixels of the UI (screen pixels
+    // divided by the axis scale) divided by kPixelsPerAxisUnit; 0 for any other name (with a warning).
+    float axis(std::string_view name) const;
+    static constexpr float kPixelsPerAxisUnit = 20.0f;
+    // Screen pixels per reference pixel; the UI system sets its base canvas's scale factor each frame. 1 until then.
+    void setAxisScale(float pixelsPerReferencePixel);
+    float axisScale() const { return axisScale_; }
+
     // Went down during this frame.
     bool keyDown(std::string_view name) const;
     // Went up during this frame.
     bool keyUp(std::string_view name) const;
     // Is held now.
     bool key(std::string_view name) const;
+    // Some key is held now.
+    bool anyKey() const;
     // Text typed during this frame (UTF-8).
     const std::string& typedText() const;
 
@@ -87,6 +97,7 @@ private:
     void push(InputEventType type, Vec2 position, std::string text = {});
 
     State state_;
+    float axisScale_ = 1.0f;
 };
 
 } // namespace platform

@@ -61,6 +61,49 @@ json pointerCommand(DriverCall& call, Pointer what) {
 // Screen pixels beyond any screen, but well within a float.
 constexpr double kMaxPixel = 1e6;
 
+// drag PATH DX DY: the pointer goes down at the centre of the object's rect (one frame), moves by (DX, DY) screen
+// pixels in kDragSteps equal steps (a frame each) and goes up there (one more frame). DX and DY are the last two words,
+// so a path may hold spaces. The answer names what the press hit and which object took it, like click's.
+constexpr int kDragSteps = 6;
+
+json dragCommand(DriverCall& call) {
+    UiSystem& ui = uiOf(call);
+    Input& input = ui.input();
+    // The usage made the path one word.
+    const Vec2 by{static_cast<float>(call.numberWord(2, "dx", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(3, "dy", -kMaxPixel, kMaxPixel))};
+    const std::string path = call.word(1, "object path");
+    SceneObject* object = call.world().find(path);
+    if (!object) throw DriverError("no object at '" + path + "'");
+    auto* layout = object->getComponent<RectLayout>();
+    if (!layout || !layout->isUnderCanvas()) throw DriverError("'" + path + "' is not a UI object under a canvas");
+    if (input.isPointerDown()) throw DriverError("the pointer is already down");
+
+    const Vec2 from = layout->screenCenter();
+    const std::uint64_t pressBefore = ui.lastPress().serial;
+    input.injectPointerDown(from);
+    call.runFrame();
+    for (int step = 1; step <= kDragSteps; ++step) {
+        input.injectPointerMove(from + by * (static_cast<float>(step) / kDragSteps));
+        call.runFrame();
+    }
+    const Vec2 to = from + by;
+    input.injectPointerUp(to);
+    call.runFrame();
+
+    const UiSystem::PointerRecord& press = ui.lastPress();
+    if (press.serial <= pressBefore || !press.hit) {
+        throw DriverError("nothing to take the pointer at (" + std::to_string(from.x) + ", " + std::to_string(from.y) +
+                          "), the centre of '" + path + "'");
+    }
+    return {{"hit", press.hit->path()},
+            {"handler", pathOrNull(press.handler)},
+            {"at", json::array({from.x, from.y})},
+            {"to", json::array({to.x, to.y})},
+            {"released", pathOrNull(ui.lastRelease().handler)},
+            {"frame", call.world().clock().frameCount()}};
+}
+
 // tap X Y: the pointer goes down at a screen pixel (origin bottom-left) and is held one frame, then goes up and one
 // more frame runs. The answer names what the pointer hit and which object's handler took the press.
 json tapCommand(DriverCall& call) {
@@ -110,9 +153,11 @@ json typeCommand(DriverCall& call) {
 // through the real hit test, and one frame runs; the answer names the object that took it
 // ({"ok":true,"hit":"Canvas/Overlay/Blocker",...}), and fails when the path does not exist or nothing is hit
 // (the tap still happened then: game code may react to a touch on the open screen).
+// drag PATH DX DY: press there, move by (DX, DY) screen pixels over a few frames, release.
 // key NAME: a key press and release, then one frame. type TEXT: typed text (the rest of the line), then one frame.
 void UiSystem::addDriverCommands(DriverCommands& commands) {
     commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); }, {"click PATH..."});
+    commands.add("drag", dragCommand, {"drag PATH... DX DY"});
     commands.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); }, {"press PATH..."});
     commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); },
                  {"release PATH..."});

@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
 #include "platform/scene/world.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/text.hpp"
@@ -120,6 +121,9 @@ void UiSystem::setFocus(InputField* field) {
 void UiSystem::onInput(float) {
     input_.beginFrame();
     layout();
+    // Pointer axes count in reference pixels of the base canvas (the lowest layer's root).
+    if (!layers_.empty() && layers_.front().canvas)
+        input_.setAxisScale(layers_.front().canvas->rootCanvas().scaleFactor());
     // A copy: handlers may inject (or reset) input while these are dispatched.
     const std::vector<InputEvent> events = input_.frameEvents();
     for (const InputEvent& e : events) {

@@ -32,7 +32,7 @@ class UiSystem final : public EngineSystem {
 public:
     int order() const override { return system_order::kUi; }
     const char* systemName() const override { return "UiSystem"; }
-    // click, press, release PATH | tap X Y | key NAME | type TEXT
+    // click, press, release PATH | drag PATH DX DY | tap X Y | key NAME | type TEXT
     void addDriverCommands(DriverCommands& commands) override;
 
     static constexpr Vec2 kDefaultScreenSize{540, 960};

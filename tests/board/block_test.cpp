@@ -18,6 +18,8 @@
 #include "platform/resources/templates.hpp"
 #include "platform/routine/routine_scheduler.hpp"
 #include "platform/scene/layers.hpp"
+#include "sdk/framework/PomeruSDKTimer.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 
 using namespace platform;
 using namespace zintar;
@@ -28,8 +30,8 @@ constexpr const char* kCenterBlock = "Zintar/Block/CenterBlock";
 constexpr const char* kShootBlock = "Zintar/Block/ShootBlock";
 constexpr float kFrame = 0.02f;
 
-// A world with physics, animation and routines that builds blocks from the shipped templates, beside a game
-// manager reading the shipped configuration. Merges are counted instead of run.
+// A world with physics, animation, routines and the SDK's timers that builds blocks from the shipped templates, beside
+// a game manager reading the shipped configuration. Merges are counted instead of run.
 class BlockTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +43,7 @@ protected:
         registerBoardComponents(registry_);
         world_.layers().define(8, "Min");
         world_.layers().define(9, "EnvPoint");
+        world_.createObject("Timers").addComponent<pomeru::PomeruSDKTimer>();
 
         SceneObject& gm = world_.createObject("GameManager");
         model_ = &gm.addComponent<Zintar_GameManagerModel>();
@@ -96,6 +99,8 @@ protected:
 
     Resources resources_{{ZINTAR_ASSETS_DIR}};
     ComponentRegistry registry_;
+    // Before the world, so that the SDK's statics are reset after its objects are gone.
+    pomeru::SdkBinding sdk_{world_};
     World world_;
     PhysicsWorld physics_{world_};
     AnimationSystem animation_{world_, &resources_};
@@ -381,31 +386,36 @@ TEST_F(BlockTest, ShootAnimationEnablesShootingWhenItHasEnded) {
 
 struct ShotCase {
     Vec3 shootPoint;
-    float shootPointYaw;
-    Vec3 direction;
+    int force;
 };
 
 class Shot : public BlockTest, public ::testing::WithParamInterface<ShotCase> {};
 
-// Towards the shoot point along the floor, or along its forward axis when it stands at the block.
+// The impulse is (shoot point - block) x force: the farther the point and the larger the force, the faster the block,
+// always along the floor (the body does not move vertically).
 TEST_P(Shot, PushesTheBlockAndOpensItsWindows) {
     Zintar_CenterBlockController& b = block("4", 1, {0, 0, -12}, kShootBlock);
     SceneObject& point = world_.createObject("ShootPoint");
     point.transform().setPosition(GetParam().shootPoint);
-    point.transform().setEulerAngles({0, GetParam().shootPointYaw, 0});
-    b.object().getComponent<Zintar_ShootBlockController>()->Shoot(point, 2);
+    const Vec3 from = b.transform().position();
+    const float mass = b.mRigidbody->mass();
+    b.object().getComponent<Zintar_ShootBlockController>()->Shoot(point, GetParam().force);
     EXPECT_TRUE(b.canCoin);
     EXPECT_TRUE(b.CanMerge());
     EXPECT_EQ(b.object().layer(), *world_.layers().byName("Min"));
     frame();
+    Vec3 expected = (GetParam().shootPoint - from) * (static_cast<float>(GetParam().force) / mass);
+    expected.y = 0;
+    // One step of drag 6 has acted.
+    expected = expected / (1.0f + 6.0f * kFrame);
     const Vec3 velocity = b.mRigidbody->velocity();
-    EXPECT_GT(velocity.magnitude(), 10.0f);
-    EXPECT_NEAR(Vec3::dot(velocity.normalized(), GetParam().direction), 1.0f, 1e-3f);
+    EXPECT_NEAR(velocity.x, expected.x, 1e-3f);
+    EXPECT_NEAR(velocity.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(velocity.z, expected.z, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, Shot,
-                         ::testing::Values(ShotCase{{0, 0.6f, -4}, 0, {0, 0, 1}},
-                                           ShotCase{{3, 2.0f, -9}, 0, Vec3{1, 0, 1}.normalized()},
-                                           ShotCase{{0, 0.55f, -12}, 90, {1, 0, 0}}));
+                         ::testing::Values(ShotCase{{0, 0.6f, -8.5f}, 6}, ShotCase{{0, 0.6f, -8.5f}, 2},
+                                           ShotCase{{3, 2.0f, -9}, 6}, ShotCase{{0, 0.6f, -12}, 6}));
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/resources/resources.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/storage/memory_store.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 #include "support/temp_dir.hpp"
 
 namespace board_test {
@@ -59,6 +60,8 @@ protected:
     testing_support::TempDir dir_;
     platform::Resources resources_{{dir_.path()}};
     platform::MemoryStore store_;
+    // Before the world, so that the SDK's statics are reset after its objects are gone.
+    pomeru::SdkBinding sdk_{world_};
     platform::World world_;
 };
 

@@ -388,6 +388,7 @@ TEST_F(GameManagerFlowTest, ASavedBoardIsRebuiltWithoutItsTargetBlocks) {
     Transform& shooter = manager_->ShootBlockCtr()->transform();
     EXPECT_NEAR(shooter.position().x, 0.25f, 1e-4f);
     EXPECT_EQ(manager_->ShootBlockCtr()->object().getComponent<Zintar_CenterBlockController>()->MNUm(), rung(1));
+    EXPECT_FALSE(manager_->canShoot) << "the restored shoot block appears first";
     EXPECT_TRUE(manager_->canCreateBaoXiang) << "no chest was saved";
 }
 

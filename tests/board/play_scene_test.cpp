@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/scene/template_builder.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 
 using namespace platform;
 using nlohmann::json;
@@ -110,6 +112,8 @@ protected:
 
     Resources resources_{{ZINTAR_ASSETS_DIR}};
     ComponentRegistry registry_;
+    // Before the world, so that the SDK's statics are reset after its objects are gone.
+    pomeru::SdkBinding sdk_{world_};
     World world_;
     const json* scene_ = nullptr;
 };
@@ -134,23 +138,26 @@ TEST_F(PlaySceneTest, HasEveryObjectTheControllerFinds) {
         "Canvas/BG/TargetPanel/BG/ConfirmButton",
         "Canvas/BG/TargetPanel/BG/TargetModel",
         "Canvas/BG/TargetPanel/BG/NumText",
-        "Env/plane",
-        "Env/holePlane",
+        "Center/plane",
+        "Center/holePlane",
+        "Canvas/BG/ShootButton",
+        "Canvas/BG/Finger/FingerAnima01",
         "GameManager",
         "Magnetic",
         "MusicManager",
     };
     for (const char* path : paths) EXPECT_NE(node(path), nullptr) << path;
 
-    const char* hidden[] = {"Canvas/BG/TargetPanel",  "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
-                            "Canvas/BG/RewardPanel",  "Canvas/BG/CheckinPanel",   "Canvas/BG/NotClickImage",
-                            "Canvas/BG/SkinGuidance", "Canvas/BG/coinPanel",      "Env/holePlane"};
+    const char* hidden[] = {"Canvas/BG/TargetPanel",         "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
+                            "Canvas/BG/RewardPanel",         "Canvas/BG/CheckinPanel",   "Canvas/BG/NotClickImage",
+                            "Canvas/BG/SkinGuidance",        "Canvas/BG/coinPanel",      "Center/holePlane",
+                            "Canvas/BG/Finger/FingerAnima01"};
     for (const char* path : hidden) {
         const json* o = node(path);
         ASSERT_NE(o, nullptr) << path;
         EXPECT_FALSE(active(*o)) << path << " should start hidden";
     }
-    EXPECT_TRUE(active(*node("Env/plane")));
+    EXPECT_TRUE(active(*node("Center/plane")));
     ASSERT_NE(component(*node("Canvas/BG/TargetPanel/BG/ConfirmButton"), "Button"), nullptr);
     EXPECT_NE(component(*node("Canvas/BG/TargetPanel/BG/TargetModel"), "Zintar_ShowModel"), nullptr);
     EXPECT_NE(component(*node("Canvas/BG/TargetPanel/BG/NumText"), "Text"), nullptr);
@@ -165,8 +172,48 @@ TEST_F(PlaySceneTest, HasEveryObjectTheControllerFinds) {
                                 {"GameManager", "Zintar_UserHandle"},
                                 {"GameManager", "Zintar_DataSaveAndLoad"},
                                 {"Magnetic", "Zintar_Magnetic"},
-                                {"MusicManager", "Zintar_MusicManager"}};
+                                {"MusicManager", "Zintar_MusicManager"},
+                                {"Canvas/BG/DaoJu", "Zintar_DaoJuPanel"},
+                                {"Canvas/BG/ShootButton", "Zintar_ShootButtonController"},
+                                {"Canvas/BG/ShootButton", "Zintar_Rotate"},
+                                {"Canvas/BG/Finger/FingerAnima01", "SkeletonPlayer"}};
     for (const auto& c : carriers) EXPECT_NE(component(*node(c.object), c.type), nullptr) << c.object << " " << c.type;
+}
+
+// The shoot control covers the play area between the score panel and the prop bar, under the bar and every screen (a
+// press on them never reaches it), and its drags turn the board: the floor and the play area, not the rim, the lane or
+// the shoot point.
+TEST_F(PlaySceneTest, TheShootControlLiesUnderTheBarAndScreensAndTurnsTheBoard) {
+    const json& bg = *node("Canvas/BG");
+    std::vector<std::string> order;
+    for (const json& child : bg["children"]) order.push_back(child.value("name", ""));
+    auto at = [&order](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    for (const char* above : {"DaoJu", "coinPanel", "GameOverPanel", "TargetPanel", "TongGuangPanel", "JiangLiPanel",
+                              "RewardPanel", "CheckinPanel", "SkinGuidance", "NotClickImage"}) {
+        EXPECT_LT(at("ShootButton"), at(above)) << above << " must draw above the shoot control";
+    }
+    const json& button = *node("Canvas/BG/ShootButton");
+    const json* image = component(button, "Image");
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->value("raycastTarget", true));
+    const json* layout = component(button, "RectLayout");
+    ASSERT_NE(layout, nullptr);
+    // Stretched over the screen less the score panel (110) at the top and the prop bar (108) at the bottom.
+    EXPECT_EQ((*layout)["sizeDelta"], json::array({0, -218}));
+    EXPECT_EQ((*layout)["anchoredPosition"], json::array({0, -1}));
+    EXPECT_EQ((*component(*node("Canvas/BG/ScorePanel"), "RectLayout"))["sizeDelta"][1], 110);
+    EXPECT_EQ((*component(*node("Canvas/BG/DaoJu"), "RectLayout"))["sizeDelta"][1], 108);
+
+    const json* rotate = component(button, "Zintar_Rotate");
+    ASSERT_NE(rotate, nullptr);
+    EXPECT_EQ(rotate->value("rotateObj", ""), "Center");
+    EXPECT_FLOAT_EQ(rotate->value("xSpeed", 0.0f), 5.0f);
+    // Blocks in the lane (beyond the rim's inside) stay in it.
+    EXPECT_FLOAT_EQ(rotate->value("holdRadius", 0.0f), 7.0f);
+    for (const char* fixed : {"Env/Rim", "Env/Lane", "Env/ShootPoint", "Env/RimLine"}) EXPECT_NE(node(fixed), nullptr);
+    for (const char* turning : {"Center/plane", "Center/holePlane", "Center/PlayArea"})
+        EXPECT_NE(node(turning), nullptr);
+    EXPECT_EQ(vec(*node("Center"), "position"), (std::vector<float>{0, 0, 0}));
 }
 
 TEST_F(PlaySceneTest, PositionsLieWhereTheLayoutAndChestsNeedThem) {

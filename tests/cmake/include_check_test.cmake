@@ -3,8 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures 0)
 
-# check_case(NAME name RESULT pass|fail [EXPECT text...] [ALLOW pair...] FOLDERS spec... FILES path content ...)
-# A folder spec is "name|dir|engine|linked,modules".
+# check_case(NAME name RESULT pass|fail [EXPECT text...] [ALLOW pair...] FOLDERS folder... FILES path content ...)
+# A folder is given as "name|dir|engine|linked,modules[|linked,game,folders]".
 function(check_case)
     cmake_parse_arguments(arg "" "NAME;RESULT" "EXPECT;ALLOW;FOLDERS;FILES" ${ARGN})
     set(root ${WORK_DIR}/${arg_NAME})
@@ -16,17 +16,28 @@ function(check_case)
     endwhile()
     set(manifest "set(_zic_root [==[${root}]==])\nset(_zic_allow [==[${arg_ALLOW}]==])\n")
     set(names "")
-    foreach(spec IN LISTS arg_FOLDERS)
-        string(REPLACE "|" ";" parts "${spec}")
+    set(game_dirs "")
+    foreach(folder IN LISTS arg_FOLDERS)
+        string(REPLACE "|" ";" parts "${folder}")
         list(GET parts 0 name)
         list(GET parts 1 dir)
         list(GET parts 2 engine)
         list(GET parts 3 links)
         string(REPLACE "," ";" links "${links}")
+        set(games "")
+        list(LENGTH parts count)
+        if(count GREATER 4)
+            list(GET parts 4 games)
+            string(REPLACE "," ";" games "${games}")
+        endif()
+        if(NOT engine)
+            list(APPEND game_dirs ${dir})
+        endif()
         list(APPEND names ${name})
         string(APPEND manifest "set(_zic_dir_${name} ${dir})\nset(_zic_engine_${name} ${engine})\n"
-                               "set(_zic_links_${name} [==[${links}]==])\n")
+                               "set(_zic_links_${name} [==[${links}]==])\nset(_zic_games_${name} [==[${games}]==])\n")
     endforeach()
+    string(APPEND manifest "set(_zic_game_dirs [==[${game_dirs}]==])\n")
     string(APPEND manifest "set(_zic_folders [==[${names}]==])\n")
     file(WRITE ${root}/manifest.cmake "${manifest}")
     execute_process(COMMAND ${CMAKE_COMMAND} -DZINTAR_INCLUDE_CHECK_MANIFEST=${root}/manifest.cmake -P ${SCRIPT}
@@ -102,6 +113,25 @@ check_case(NAME game_folder_unlinked RESULT fail
     EXPECT [[board/b.cpp includes "platform/render/r.hpp", but board does not link platform_render]]
     FOLDERS "board|board|FALSE|core,scene,app"
     FILES board/b.cpp "#include \"platform/render/r.hpp\"")
+
+# Game and SDK folders include each other's headers only along the libraries they link; the engine includes neither.
+set(sdk "sdk_framework|sdk/framework|FALSE|core,scene")
+check_case(NAME game_folder_includes_the_sdk_it_links RESULT pass
+    FOLDERS "board|board|FALSE|core,scene|sdk/framework" ${sdk}
+    FILES board/b.cpp "#include \"sdk/framework/timer.hpp\""
+          sdk/framework/timer.hpp "#include \"platform/scene/s.hpp\"")
+
+check_case(NAME sdk_folder_including_the_game RESULT fail
+    EXPECT [[sdk/framework/t.cpp includes "board/b.hpp", but sdk_framework does not link the library of board]]
+    FOLDERS "board|board|FALSE|core,scene|sdk/framework" ${sdk}
+    FILES sdk/framework/t.cpp "#include \"board/b.hpp\""
+          board/b.hpp "#pragma once")
+
+check_case(NAME engine_folder_including_the_sdk RESULT fail
+    EXPECT [[platform/scene/s.cpp includes "sdk/framework/timer.hpp", but the engine layer includes nothing of the game or the SDK]]
+    FOLDERS ${scene} ${sdk}
+    FILES platform/scene/s.cpp "#include <sdk/framework/timer.hpp>"
+          sdk/framework/timer.hpp "#pragma once")
 
 check_case(NAME malformed_allow_entry RESULT fail ALLOW "ui-app"
     EXPECT "allow-list entry 'ui-app' is not of the form folder:module"

@@ -33,6 +33,14 @@ code=$?
 blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"components":\["RigidBody"' | wc -l)
 [ "$blocks" -ge 4 ] || fail "expected at least 4 blocks in the play area, found $blocks"
 printf '%s\n' "$out" | sed -n 5p | grep -q '"Zintar_ShootBlockController"' || fail "no shoot block after confirming"
+# Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block.
+out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 2\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
+      "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "drag script exited $code: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q '"handler":"Canvas/BG/ShootButton"' || fail "the drag did not reach the shoot control: $out"
+printf '%s\n' "$out" | sed -n 6p | grep -q '"tarX":-25' || fail "the drag did not turn the board by 25 degrees: $out"
+printf '%s\n' "$out" | sed -n 7p | grep -q 'colliders.Length' || fail "the release did not fire: $out"
 # A second instance on the data folder of a running one is refused at start, naming the folder; the first plays on.
 data=$(mktemp -d)
 coproc FIRST { "$zintar" --headless --data-dir "$data" --script - 2>/dev/null; }

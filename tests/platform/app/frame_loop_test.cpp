@@ -181,13 +181,18 @@ TEST(FrameLoop, ABackgroundSceneLoadIsBuiltOverFramesAndTakesOverAtTheEndOfOne) 
 TEST(FrameLoop, ProjectSettingsNameLayersAndTheFirstScene) {
     testing_support::TempDir assets;
     assets.write("Settings/project.json",
-                 R"({"layers": {"8": "Min", "9": "EnvPoint", "x": "Bad"}, "firstScene": "Menu", "title": 3})");
+                 R"({"layers": {"8": "Min", "9": "EnvPoint", "x": "Bad", "10x": "Trailing", "4294967304": "Wraps",
+                 "32": "Past"}, "firstScene": "Menu", "title": 3})");
     assets.write("Scenes/Menu.json", R"({"name": "Menu", "children": [{"name": "Title"}]})");
     AppOptions options;
     options.assetRoots = {assets.path()};
     Application app(options, std::make_unique<MemoryStore>());
     EXPECT_EQ(app.world().layers().byName("Min"), 8);
     EXPECT_EQ(app.world().layers().byName("EnvPoint"), 9);
+    for (const char* skipped : {"Bad", "Trailing", "Wraps", "Past"}) {
+        EXPECT_EQ(app.world().layers().byName(skipped), std::nullopt) << skipped;
+    }
+    EXPECT_EQ(app.world().layers().name(10), "");
     EXPECT_EQ(app.project().title, "Game") << "a malformed entry keeps its default";
     ASSERT_TRUE(app.start());
     EXPECT_EQ(app.templates().currentScene(), "Menu");

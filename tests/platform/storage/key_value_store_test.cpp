@@ -164,6 +164,24 @@ TEST_P(KeyValueStoreTest, DeleteKeyRemovesEveryTypeAndNothingElse) {
     check(reopen());
 }
 
+TEST_P(KeyValueStoreTest, DeleteValueRemovesOnlyThatType) {
+    store().setInt("Key_Gold", 250);
+    store().setString("Key_Gold", "12.5");
+    store().setString("Key_Text", "only text");
+    store().deleteValue("Key_Gold", StoredType::String);
+    store().deleteValue("Key_Text", StoredType::String);
+    store().deleteValue("Key_Text", StoredType::Int); // nothing of that type: nothing happens
+    store().deleteValue("Key_None", StoredType::Float);
+    auto check = [](KeyValueStore& s) {
+        EXPECT_EQ(s.getInt("Key_Gold"), 250);
+        EXPECT_FALSE(s.hasValue("Key_Gold", StoredType::String));
+        EXPECT_FALSE(s.hasKey("Key_Text")) << "a key left without values is gone";
+        EXPECT_FALSE(s.hasKey("Key_None"));
+    };
+    check(store());
+    check(reopen());
+}
+
 TEST_P(KeyValueStoreTest, AbsentValuesGiveTheFallback) {
     store().setString("only text", "hello");
     store().setInt("deleted", 5);

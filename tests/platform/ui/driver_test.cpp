@@ -3,7 +3,9 @@
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/scene/component_registry.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_app.hpp"
@@ -95,6 +97,29 @@ TEST_F(UiDriver, ATapAtAScreenPixelHoldsOneFrameThenReleases) {
     EXPECT_EQ(driver.execute("tap x 5")["ok"], false);
     EXPECT_EQ(driver.execute("tap 5 5 5")["error"], "extra words after tap X Y: '5'");
     EXPECT_EQ(driver.execute("tap 1e300 5")["error"], "x must be a number from -1000000 to 1000000, not 1e+300");
+}
+
+// A drag presses at the centre, moves over several frames and releases where it ends; the path may hold spaces.
+TEST_F(UiDriver, ADragPressesMovesAndReleases) {
+    World& world = h.app->world();
+    SceneObject& spaced = world.createObject("Drag Area", world.find("Canvas"));
+    spaced.addComponent<RectLayout>().setSizeDelta({300, 200});
+    spaced.addComponent<Image>();
+    const auto before = h.app->clock().frameCount();
+    json answer = driver.execute("drag Canvas/Drag Area 120 -30");
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["hit"], "Canvas/Drag Area");
+    EXPECT_EQ(answer["at"], json::array({270.0, 480.0}));
+    EXPECT_EQ(answer["to"], json::array({390.0, 450.0}));
+    EXPECT_GT(answer["frame"].get<int>(), before + 3) << "over a few frames";
+    EXPECT_FALSE(world.require<Input>().isPointerDown());
+    EXPECT_EQ(world.require<Input>().pointerPosition(), (Vec2{390, 450}));
+
+    // Ends on the button: released there, but no click (the press began elsewhere).
+    EXPECT_EQ(driver.execute("drag Canvas/Drag Area 0 -200")["ok"], true);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(driver.execute("drag Canvas/Drag Area 10")["ok"], false) << "two numbers";
+    EXPECT_EQ(driver.execute("drag Canvas/Nope 10 10")["ok"], false);
 }
 
 TEST_F(UiDriver, BadTargetsFail) {

@@ -36,6 +36,32 @@ TEST_F(UiFixture, TheMouseIsOneTouchWithPhases) {
     EXPECT_EQ(input().pointerPosition(), (Vec2{30, 25}));
 }
 
+// "Mouse X" and "Mouse Y" are the frame's pointer movement in reference pixels of the base canvas, divided by 20.
+TEST_F(UiFixture, PointerAxesCountReferencePixels) {
+    struct Case {
+        int width, height;
+        platform::Vec2 move;
+        float x, y;
+    } cases[] = {
+        {540, 960, {100, -40}, 5.0f, -2.0f}, // the reference size: one pixel is one reference pixel
+        {1080, 1920, {100, 0}, 2.5f, 0.0f},  // twice the size: a pixel is half a reference pixel
+    };
+    canvas("Game").getComponent<Canvas>()->setReferenceResolution({540, 960});
+    canvas("Sdk", 9).getComponent<Canvas>()->setReferenceResolution({2000, 3000}); // layers above do not count
+    for (const Case& c : cases) {
+        setScreenSize(c.width, c.height);
+        press({200, 200});
+        EXPECT_EQ(input().axis("Mouse X"), 0.0f) << "no movement yet";
+        moveTo(platform::Vec2{200, 200} + c.move);
+        EXPECT_FLOAT_EQ(input().axis("Mouse X"), c.x) << c.width;
+        EXPECT_FLOAT_EQ(input().axis("Mouse Y"), c.y) << c.width;
+        frame();
+        EXPECT_EQ(input().axis("Mouse X"), 0.0f) << "only the frame's movement";
+        release(platform::Vec2{200, 200} + c.move);
+    }
+    EXPECT_EQ(input().axis("Wheel"), 0.0f);
+}
+
 TEST_F(UiFixture, AQuickTapWithinOneFrameIsSeenAsPressedAndReleased) {
     input().injectPointerDown({5, 5});
     input().injectPointerDown({6, 6}); // a second down without an up only moves the pointer
