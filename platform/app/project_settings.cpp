@@ -4,8 +4,8 @@
 
 #include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
-#include "platform/scene/layers.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/layers.hpp"
 
 namespace platform {
 namespace {
@@ -36,8 +36,8 @@ void readLayers(const nlohmann::json& settings, std::map<int, std::string>& out)
         auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
         if (ec != std::errc() || end != key.data() + key.size()) index = -1;
         if (!it->is_string() || index < 0 || index >= Layers::kCount) {
-            log::error("'{}' layer '{}' skipped: expected \"index\": \"name\" with an index from 0 to {}",
-                       kPath, clipText(key), Layers::kCount - 1);
+            log::error("'{}' layer '{}' skipped: expected \"index\": \"name\" with an index from 0 to {}", kPath,
+                       clipText(key), Layers::kCount - 1);
             continue;
         }
         out[index] = it->get<std::string>();

@@ -134,7 +134,8 @@ TEST_F(StorageTest, StoredTextThatIsNotTheObjectGivesTheDefaultAndStoresNothing)
     EXPECT_EQ(store_.getString("Progress"), R"({"level":"high"})");
     EXPECT_EQ(linesAtLeast(platform::log::Level::Error).size(), 1u);
 
-    // A hundred thousand nested lists: refused by the parser's depth limit, with an error line that does not repeat them.
+    // A hundred thousand nested lists: refused by the parser's depth limit, with an error line that does not repeat
+    // them.
     store_.setString("Progress", std::string(100'000, '[') + std::string(100'000, ']'));
     platform::log::clearRecent();
     EXPECT_EQ(storage.GetObject("Progress", Progress{1, "one"}), (Progress{1, "one"}));
