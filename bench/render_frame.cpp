@@ -1,4 +1,5 @@
-// Cost of drawing one frame of the Start scene (3D board, blocks, decal, UI canvas) with the GLES renderer.
+// Cost of drawing one frame with the GLES renderer: the Start scene (3D board, blocks, decal, UI canvas), a screen of
+// 200 widgets in a scroll area, and the play scene with its target screen open (the game assembled whole).
 //
 // Needs an OpenGL ES 3.0 context (run under `xvfb-run -a` on a machine without a display); without one every
 // benchmark is skipped with a message. Prints the time per frame and, as counters, the frame's draw calls, mesh
@@ -16,14 +17,24 @@
 #include "platform/resources/resources.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/scene/world.hpp"
+#include "board/board_assembly.hpp"
+#include "platform/app/application.hpp"
+#include "platform/app/engine_assembly.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/rect_mask.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_style.hpp"
 #include "platform/ui/ui_system.hpp"
 
-// Under LeakSanitizer: the system's GL driver keeps allocations until the process ends.
+// Under LeakSanitizer: the system's GL driver keeps allocations until the process ends, and so does an
+// application its window (closing the last GL context unloads the driver).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libLLVM\n"
-           "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
+           "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\nleak:platform::Window::open\n";
 }
 
 namespace {
@@ -112,6 +123,121 @@ void BM_StartSceneOffscreen(benchmark::State& state) {
     report(state, *scene.renderer);
 }
 BENCHMARK(BM_StartSceneOffscreen)->Unit(benchmark::kMillisecond);
+
+// A list screen: a scroll area (masked) holding 100 rows, each a sliced panel with a label: 200 widgets, of which the
+// rows inside the mask are drawn.
+struct ScrollListScreen {
+    World world;
+    Resources resources{{ZINTAR_ASSETS_DIR, ZINTAR_GENERATED_ASSETS_DIR}};
+    std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<GlRenderer> renderer;
+    ScrollRect* scroll = nullptr;
+
+    static constexpr int kRows = 100;
+    static constexpr float kRowHeight = 84;
+
+    explicit ScrollListScreen(Window& window) {
+        world.setService<Resources>(&resources);
+        ui = std::make_unique<UiSystem>(world);
+        renderer = std::make_unique<GlRenderer>(world, resources, window);
+        ui->setTextMeasurer([this](std::string_view text, float size, float wrap, float spacing) {
+            FontAtlas* fonts = renderer->fonts();
+            return fonts ? fonts->measure(text, size, wrap, spacing) : Vec2{};
+        });
+        SceneObject& canvas = world.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        SceneObject& list = rect(canvas, "List", {0, 0}, {500, 800});
+        list.addComponent<Image>().setColor({0.95f, 0.92f, 0.86f, 1});
+        list.addComponent<RectMask>();
+        scroll = &list.addComponent<ScrollRect>();
+        SceneObject& content = rect(list, "Content", {0, 0}, {0, kRows * kRowHeight});
+        auto& contentRect = *content.getComponent<RectLayout>();
+        contentRect.setAnchors({0, 1}, {1, 1});
+        contentRect.setPivot({0.5f, 1});
+        scroll->setContent(&contentRect);
+        scroll->setHorizontal(false);
+        for (int i = 0; i < kRows; ++i) {
+            SceneObject& row = rect(content, "Row", {0, -kRowHeight * (static_cast<float>(i) + 0.5f)}, {460, 72});
+            row.getComponent<RectLayout>()->setAnchors({0.5f, 1}, {0.5f, 1});
+            row.addComponent<Image>();
+            auto& style = row.addComponent<UiStyle>();
+            style.setStyle("panel");
+            style.apply();
+            SceneObject& label = rect(row, "Label", {0, 0}, {420, 60});
+            auto& text = label.addComponent<Text>();
+            text.setText("第 " + std::to_string(i + 1) + " 行 Row " + std::to_string(i + 1));
+            text.setFontSize(28);
+            text.setColor({0.48f, 0.35f, 0.23f, 1});
+            text.setAlignment(TextAlignment::MiddleLeft);
+        }
+        // Partway down, so that rows are cut at both edges of the mask.
+        scroll->setNormalizedPosition({0, 0.5f});
+        world.runStarts();
+    }
+    ~ScrollListScreen() { world.clearAll(); }
+
+    SceneObject& rect(SceneObject& parent, const char* name, Vec2 position, Vec2 size) {
+        SceneObject& o = world.createObject(name, &parent);
+        auto& layout = o.addComponent<RectLayout>();
+        layout.setSizeDelta(size);
+        layout.setAnchoredPosition(position);
+        return o;
+    }
+};
+
+void BM_ScrollListWindow(benchmark::State& state) {
+    Window* window = benchWindow();
+    if (!window) {
+        state.SkipWithError("no OpenGL ES 3.0 context: run under xvfb-run -a");
+        return;
+    }
+    ScrollListScreen screen(*window);
+    if (!screen.renderer->ready()) {
+        state.SkipWithError("the renderer is not ready");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) screen.renderer->onRender();
+    for (auto _ : state) {
+        screen.renderer->onRender();
+        glFinish();
+    }
+    report(state, *screen.renderer);
+    state.counters["widgets"] = ScrollListScreen::kRows * 2;
+}
+BENCHMARK(BM_ScrollListWindow)->Unit(benchmark::kMillisecond);
+
+// The game assembled as the program does (its own window), the play scene started and its target screen shown;
+// each iteration is one whole frame (game logic, physics, the target block's preview and the screen).
+void BM_PlaySceneTargetScreen(benchmark::State& state) {
+    if (!benchWindow()) {
+        state.SkipWithError("no OpenGL ES 3.0 context: run under xvfb-run -a");
+        return;
+    }
+    AppOptions options;
+    options.fresh = true;
+    options.seed = 1;
+    auto app = assembleApplication(options, zintar::gameParts());
+    auto* renderer = app->system<GlRenderer>();
+    if (!renderer || !app->start()) {
+        state.SkipWithError("the play scene did not start in a window");
+        return;
+    }
+    for (int i = 0; i < 30; ++i) app->runFrame();
+    SceneObject* target = app->world().find("Canvas/BG/TargetPanel");
+    if (!target) {
+        state.SkipWithError("the play scene has no target screen");
+        return;
+    }
+    target->setActive(true);
+    for (int i = 0; i < 40; ++i) app->runFrame(); // the screen's open animation has ended
+    for (auto _ : state) {
+        app->runFrame();
+        glFinish();
+    }
+    report(state, *renderer);
+    app->world().clearAll();
+}
+BENCHMARK(BM_PlaySceneTargetScreen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

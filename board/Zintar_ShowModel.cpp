@@ -17,7 +17,7 @@ void Zintar_ShowModel::SetTextureAndNum(const std::string& num) {
     if (manager) mSkinID = manager->currentSkinID;
     const std::string skin = std::to_string(mSkinID);
 
-    SceneObject& root = object();
+    SceneObject& root = model ? *model : object();
     if (root.find(skin)) {
         for (const auto& child : root.children()) child->setActive(child->name() == skin);
     }
@@ -33,12 +33,30 @@ void Zintar_ShowModel::SetTextureAndNum(const std::string& num) {
         }
     }
 
-    std::vector<WorldText*> worldTexts;
-    root.getComponentsInChildren(worldTexts, true);
-    for (auto* text : worldTexts) text->setText(num);
-    std::vector<Text*> texts;
-    root.getComponentsInChildren(texts, true);
-    for (auto* text : texts) text->setText(num);
+    auto writeTexts = [&num](SceneObject& holder) {
+        std::vector<WorldText*> worldTexts;
+        holder.getComponentsInChildren(worldTexts, true);
+        for (auto* text : worldTexts) text->setText(num);
+        std::vector<Text*> texts;
+        holder.getComponentsInChildren(texts, true);
+        for (auto* text : texts) text->setText(num);
+    };
+    writeTexts(root);
+    // The screen's own labels too.
+    if (model) writeTexts(object());
+}
+
+void Zintar_ShowModel::settings(SettingsVisitor& s) {
+    s("model", model);
+    s("stage", stage);
+}
+
+void Zintar_ShowModel::onShow() {
+    if (SceneObject* shown = stage ? stage.get() : model.get()) shown->setActive(true);
+}
+
+void Zintar_ShowModel::onHide() {
+    if (SceneObject* shown = stage ? stage.get() : model.get()) shown->setActive(false);
 }
 
 } // namespace zintar

@@ -7,6 +7,7 @@
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_LineEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
+#include "board/Zintar_MaskPlus.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "board/Zintar_PanelAnima.hpp"
 #include "board/Zintar_Rotate.hpp"
@@ -26,6 +27,7 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_Magnetic>();
     registry.add<Zintar_ShowModel>();
     registry.add<Zintar_PanelAnima>();
+    registry.add<Zintar_MaskPlus>();
     registry.add<Zintar_MusicManager>();
     registry.add<Zintar_CenterBlockController>();
     registry.add<Zintar_ShootBlockController>();

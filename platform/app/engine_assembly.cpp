@@ -26,6 +26,10 @@ void connectUi(UiSystem& ui, Renderer& renderer) {
         FontAtlas* fonts = renderer.fonts();
         return fonts ? fonts->measure(text, size, wrap, spacing) : Text::estimateSize(text, size, wrap, spacing);
     });
+    ui.setRichTextMeasurer([&renderer](std::string_view text, float size, float wrap, float spacing) {
+        FontAtlas* fonts = renderer.fonts();
+        return fonts ? fonts->measureRich(text, size, wrap, spacing) : Text::estimateSize(text, size, wrap, spacing);
+    });
     ui.setSpriteSizeProvider([&renderer](std::string_view path) { return renderer.textureSize(path); });
 }
 

@@ -41,6 +41,10 @@ void WindowEvents::onTextInput(std::string_view text) {
     if (auto* input = app_.world().service<Input>()) input->injectText(text);
 }
 
+void WindowEvents::onScroll(Vec2 notches) {
+    if (auto* input = app_.world().service<Input>()) input->injectScroll(notches);
+}
+
 void WindowEvents::onResize(int width, int height) {
     app_.device().setScreenSize(width, height);
 }

@@ -26,6 +26,7 @@ private:
     void onKeyDown(std::string_view name, bool repeat) override;
     void onKeyUp(std::string_view name) override;
     void onTextInput(std::string_view text) override;
+    void onScroll(Vec2 notches) override;
     void onResize(int width, int height) override;
     void onQuit() override;
 

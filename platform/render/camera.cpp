@@ -55,6 +55,10 @@ void Camera::setViewport(Vec2 position, Vec2 size) {
                      std::clamp(size.y, 0.0f, 1.0f - viewportPosition_.y)};
 }
 
+void Camera::setTargetTextureSize(Vec2 pixels) {
+    targetTextureSize_ = {std::clamp(std::round(pixels.x), 1.0f, 2048.0f), std::clamp(std::round(pixels.y), 1.0f, 2048.0f)};
+}
+
 void Camera::setTargetSize(Vec2 pixels) {
     if (pixels.x >= 1.0f && pixels.y >= 1.0f) targetSize_ = pixels;
 }
@@ -141,6 +145,11 @@ void Camera::settings(SettingsVisitor& s) {
     LayerMask mask{cullingMask_};
     s("cullingMask", mask);
     cullingMask_ = mask.bits;
+    s("targetTexture", targetTexture_);
+    Vec2 textureSize = targetTextureSize_;
+    s("targetTextureSize", textureSize);
+    if (!(textureSize == targetTextureSize_)) setTargetTextureSize(textureSize);
+    s("screenClip", screenClip_);
 }
 
 } // namespace platform

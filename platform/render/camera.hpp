@@ -61,6 +61,19 @@ public:
     void setCullingMask(std::uint32_t mask) { cullingMask_ = mask; }
     bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask_ >> layer) & 1u; }
 
+    // Renders into the texture of this name instead of the screen (a live 3D view that a RawImage shows, or that
+    // materials name), at `targetTextureSize` pixels, before the screen's cameras; its colours carry their alpha
+    // (premultiplied), so a clear colour with alpha 0 leaves what lies behind the image showing. Empty: the screen.
+    const std::string& targetTexture() const { return targetTexture_; }
+    void setTargetTexture(std::string name) { targetTexture_ = std::move(name); }
+    Vec2 targetTextureSize() const { return targetTextureSize_; }
+    // Clamped to 1..2048 on each side.
+    void setTargetTextureSize(Vec2 pixels);
+    // Draws only inside the screen rect the renderer was given (Renderer::setScreenClip): 3D content shown in a
+    // screen (a preview, its particles) never spills out of the list or panel that holds it.
+    bool clipsToScreenRect() const { return screenClip_; }
+    void setClipsToScreenRect(bool clip) { screenClip_ = clip; }
+
     // Size in pixels of what the camera renders into; the renderer sets it each frame (540x960 until then).
     Vec2 targetSize() const { return targetSize_; }
     void setTargetSize(Vec2 pixels);
@@ -100,6 +113,9 @@ private:
     float depth_ = 0;
     std::uint32_t cullingMask_ = 0xffffffffu;
     Vec2 targetSize_{540, 960};
+    std::string targetTexture_;
+    Vec2 targetTextureSize_{256, 256};
+    bool screenClip_ = false;
 };
 
 } // namespace platform

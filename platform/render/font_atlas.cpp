@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/log.hpp"
+#include "platform/core/rich_text.hpp"
 
 namespace platform {
 namespace {
@@ -230,11 +231,19 @@ void FontAtlas::beginFrame() {
 
 std::vector<FontAtlas::Line> FontAtlas::breakLines(const std::vector<char32_t>& text, int rasterSize, float scale,
                                                    float wrapWidth) {
+    return breakLines(
+        text,
+        [&](std::size_t i) {
+            Glyph* g = glyph(text[i], rasterSize, false);
+            return g ? g->advance * scale : 0.0f;
+        },
+        wrapWidth);
+}
+
+std::vector<FontAtlas::Line> FontAtlas::breakLines(const std::vector<char32_t>& text,
+                                                   const std::function<float(std::size_t)>& advanceAt,
+                                                   float wrapWidth) {
     std::vector<Line> lines;
-    auto advance = [&](char32_t c) {
-        Glyph* g = glyph(c, rasterSize, false);
-        return g ? g->advance * scale : 0.0f;
-    };
     std::size_t paragraph = 0;
     while (paragraph <= text.size()) {
         std::size_t end = paragraph;
@@ -245,7 +254,7 @@ std::vector<FontAtlas::Line> FontAtlas::breakLines(const std::vector<char32_t>& 
             std::size_t i = start, lastBreak = 0;
             bool wrapped = false;
             while (i < end) {
-                const float a = advance(text[i]);
+                const float a = advanceAt(i);
                 if (wrapWidth > 0.0f && i > start && !isSpace(text[i]) && width + a > wrapWidth + 1e-4f) {
                     wrapped = true;
                     break;
@@ -258,7 +267,7 @@ std::vector<FontAtlas::Line> FontAtlas::breakLines(const std::vector<char32_t>& 
             Line line{start, cut, 0.0f};
             std::size_t visibleEnd = cut;
             while (visibleEnd > start && isSpace(text[visibleEnd - 1])) --visibleEnd;
-            for (std::size_t k = start; k < visibleEnd; ++k) line.width += advance(text[k]);
+            for (std::size_t k = start; k < visibleEnd; ++k) line.width += advanceAt(k);
             lines.push_back(line);
             start = cut;
             while (start < end && isSpace(text[start]) && wrapped) ++start;
@@ -297,8 +306,117 @@ Vec2 FontAtlas::measure(std::string_view text, float fontSize, float wrapWidth, 
     return {widest, block};
 }
 
+Vec2 FontAtlas::measureRich(std::string_view markup, float fontSize, float wrapWidth, float lineSpacing) {
+    if (!hasRichTextTags(markup)) return measure(markup, fontSize, wrapWidth, lineSpacing);
+    if (fontSize <= 0.0f) return {0, 0};
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.wrapWidth = wrapWidth;
+    style.lineSpacing = lineSpacing;
+    return layoutMarkup(markup, style, {0, 0}, nullptr);
+}
+
+Vec2 FontAtlas::layoutMarkup(std::string_view markup, const TextStyle& style, Vec2 boxSize, TextRun* run) {
+    struct Char {
+        int raster;
+        float scale;
+        std::optional<Color> color;
+    };
+    const float baseSize = style.fontSize > 0.0f ? style.fontSize : 1.0f;
+    std::vector<char32_t> codePoints;
+    std::vector<Char> looks;
+    for (const TextSpan& span : parseRichText(markup)) {
+        const float size = span.size > 0.0f ? span.size : baseSize;
+        const int requested =
+            style.rasterSize > 0 ? static_cast<int>(std::lround(static_cast<float>(style.rasterSize) * size / baseSize))
+                                 : 0;
+        const int raster = rasterSizeFor(size, requested);
+        const Char look{raster, size / static_cast<float>(raster), span.color};
+        for (char32_t c : decodeUtf8(span.text)) {
+            codePoints.push_back(c);
+            looks.push_back(look);
+        }
+    }
+    const int baseRaster = rasterSizeFor(baseSize, style.rasterSize);
+    const Char base{baseRaster, baseSize / static_cast<float>(baseRaster), std::nullopt};
+    const auto lines = breakLines(
+        codePoints,
+        [&](std::size_t i) {
+            Glyph* g = glyph(codePoints[i], looks[i].raster, false);
+            return g ? g->advance * looks[i].scale : 0.0f;
+        },
+        style.wrapWidth);
+
+    // Each line is as tall as its largest glyphs; an empty line takes the look of what follows it.
+    struct LineMetrics {
+        float ascender = 0, descender = 0, height = 0;
+    };
+    std::vector<LineMetrics> metricsOf;
+    for (const Line& line : lines) {
+        LineMetrics lm;
+        const std::size_t last = std::max(line.end, std::min(line.begin + 1, codePoints.size()));
+        bool any = false;
+        for (std::size_t k = line.begin; k < last; ++k) {
+            const Metrics& m = metrics(looks[k].raster);
+            lm.ascender = std::max(lm.ascender, m.ascender * looks[k].scale);
+            lm.descender = std::min(lm.descender, m.descender * looks[k].scale);
+            lm.height = std::max(lm.height, m.height * looks[k].scale);
+            any = true;
+        }
+        if (!any) {
+            const Metrics& m = metrics(base.raster);
+            lm = {m.ascender * base.scale, m.descender * base.scale, m.height * base.scale};
+        }
+        metricsOf.push_back(lm);
+    }
+    float block = metricsOf.empty() ? 0.0f : metricsOf.front().ascender - metricsOf.back().descender;
+    for (std::size_t li = 1; li < metricsOf.size(); ++li) block += metricsOf[li].height * style.lineSpacing;
+    float widest = 0.0f;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    if (!run) return {widest, block};
+
+    run->color = style.color;
+    const float top = (boxSize.y - block) * style.alignment.y + block;
+    float baseline = top;
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        baseline -= li == 0 ? metricsOf[0].ascender : metricsOf[li].height * style.lineSpacing;
+        run->lineWidths.push_back(line.width);
+        float x = (boxSize.x - line.width) * style.alignment.x;
+        for (std::size_t k = line.begin; k < line.end; ++k) {
+            const Char& look = looks[k];
+            Glyph* g = glyph(codePoints[k], look.raster, true);
+            if (!g) continue;
+            if (g->placed && g->width > 0) {
+                GlyphQuad q;
+                q.min = {x + g->bearingX * look.scale,
+                         baseline + (g->bearingY - static_cast<float>(g->height)) * look.scale};
+                q.max = {q.min.x + static_cast<float>(g->width) * look.scale,
+                         q.min.y + static_cast<float>(g->height) * look.scale};
+                q.atlasX = g->atlasX;
+                q.atlasY = g->atlasY;
+                q.atlasWidth = g->width;
+                q.atlasHeight = g->height;
+                if (look.color) {
+                    q.ownColor = true;
+                    q.color = *look.color;
+                }
+                run->glyphs.push_back(q);
+            }
+            x += g->advance * look.scale;
+        }
+    }
+    run->size = {widest, block};
+    run->atlasGeneration = generation_;
+    return run->size;
+}
+
 TextRun FontAtlas::layout(std::string_view text, const TextStyle& style, Vec2 boxSize) {
     TextRun run;
+    if (style.richText && hasRichTextTags(text)) {
+        layoutMarkup(text, style, boxSize, &run);
+        return run;
+    }
     run.color = style.color;
     const float fontSize = style.fontSize > 0.0f ? style.fontSize : 1.0f;
     const int raster = rasterSizeFor(fontSize, style.rasterSize);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,9 @@ struct TextStyle {
     float lineSpacing = 1.0f;
     // Pixel size glyphs are rasterised at; 0 takes the rounded font size (crisp screen text).
     int rasterSize = 0;
+    // Reads colour and size tags in the text (see rich_text.hpp): sized spans are rasterised in proportion and
+    // lines are as tall as their largest glyphs.
+    bool richText = false;
 
     bool operator==(const TextStyle&) const = default;
 };
@@ -34,6 +38,9 @@ struct GlyphQuad {
     Vec2 min;
     Vec2 max;
     int atlasX = 0, atlasY = 0, atlasWidth = 0, atlasHeight = 0;
+    // A colour tag's colour: drawn in it (its alpha times the run's and the tint's) rather than in the run's colour.
+    bool ownColor = false;
+    Color color = Color::white();
 };
 
 struct TextRun {
@@ -61,6 +68,8 @@ public:
     TextRun layout(std::string_view text, const TextStyle& style, Vec2 boxSize = {0, 0});
     // Size of the longest line and of the block, as `layout` would place them.
     Vec2 measure(std::string_view text, float fontSize, float wrapWidth = 0.0f, float lineSpacing = 1.0f);
+    // The same for text with colour and size tags (as a rich text style lays it out).
+    Vec2 measureRich(std::string_view markup, float fontSize, float wrapWidth = 0.0f, float lineSpacing = 1.0f);
     // Width of one line (no wrapping, newlines ignored).
     float lineWidth(std::string_view line, float fontSize);
     float lineHeight(float fontSize, float lineSpacing = 1.0f);
@@ -101,6 +110,10 @@ private:
     const Metrics& metrics(int rasterSize);
     bool selectSize(int rasterSize);
     std::vector<Line> breakLines(const std::vector<char32_t>& text, int rasterSize, float scale, float wrapWidth);
+    std::vector<Line> breakLines(const std::vector<char32_t>& text, const std::function<float(std::size_t)>& advance,
+                                 float wrapWidth);
+    // Tagged text: placed glyphs (with bitmaps) into `run` when it is given, else only measured.
+    Vec2 layoutMarkup(std::string_view markup, const TextStyle& style, Vec2 boxSize, TextRun* run);
     void markDirty(int first, int last);
     void grow(int newSize);
 

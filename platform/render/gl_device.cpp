@@ -5,6 +5,7 @@
 #include "platform/core/log.hpp"
 #include "platform/image/image_decode.hpp"
 #include "platform/render/bitmap.hpp"
+#include "platform/render/quad_clip.hpp"
 #include "platform/resources/resources.hpp"
 
 namespace platform::gl {
@@ -103,6 +104,8 @@ GLuint compile(GLenum type, const char* source, std::string_view name) {
 void setBlend(BlendMode blend) {
     if (blend == BlendMode::Additive) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else if (blend == BlendMode::Premultiplied) {
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
@@ -210,7 +213,7 @@ TextureCache::TextureCache(Resources& resources) : resources_(resources), genera
 
 TextureCache::~TextureCache() {
     for (auto& [path, entry] : textures_) {
-        if (entry.gpu.id != white_.id) glDeleteTextures(1, &entry.gpu.id);
+        if (entry.gpu.id != white_.id && !entry.lent) glDeleteTextures(1, &entry.gpu.id);
     }
     if (white_.id) glDeleteTextures(1, &white_.id);
 }
@@ -236,7 +239,7 @@ void TextureCache::dropStaleFiles() {
             ++it;
             continue;
         }
-        if (entry.gpu.id != white_.id) glDeleteTextures(1, &entry.gpu.id);
+        if (entry.gpu.id != white_.id && !entry.lent) glDeleteTextures(1, &entry.gpu.id);
         it = textures_.erase(it);
     }
 }
@@ -268,6 +271,18 @@ void TextureCache::upload(GpuTexture& t, Bitmap bitmap) {
     setSampling(true, true);
 }
 
+void TextureCache::lend(const std::string& path, const GpuTexture& texture) {
+    auto it = textures_.find(path);
+    if (it != textures_.end() && !it->second.lent && it->second.gpu.id != white().id)
+        glDeleteTextures(1, &it->second.gpu.id);
+    textures_.insert_or_assign(path, Entry{texture, false, {}, true});
+}
+
+void TextureCache::takeBack(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end() && it->second.lent) textures_.erase(it);
+}
+
 void TextureCache::put(const std::string& path, Bitmap pixels) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -278,6 +293,10 @@ void TextureCache::put(const std::string& path, Bitmap pixels) {
         if (it != textures_.end() && it->second.gpu.id != white().id) glDeleteTextures(1, &it->second.gpu.id);
         textures_.insert_or_assign(path, Entry{white(), false, {}});
         return;
+    }
+    if (it != textures_.end() && it->second.lent) {
+        textures_.erase(it);
+        it = textures_.end();
     }
     if (it == textures_.end()) it = textures_.emplace(path, Entry{}).first;
     it->second.fromFile = false;
@@ -355,7 +374,7 @@ void QuadBatch::add(std::span<const QuadVertex> vertices, GLuint texture, bool c
 }
 
 void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas,
-                          GlyphTexture& texture) {
+                          GlyphTexture& texture, const Rect* clip) {
     if (!vertices_.empty() && (!coverage_ || blend_ != BlendMode::Alpha)) flush();
     const int size = atlas.atlasSize();
     if (!vertices_.empty() && glyphAtlasSize_ != size && glyphAtlasSize_ > 0) {
@@ -375,13 +394,21 @@ void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint,
     const Color color = run.color * tint;
     const float inv = 1.0f / static_cast<float>(size);
     for (const auto& g : run.glyphs) {
+        const Color glyphColor = g.ownColor ? Color{g.color.r, g.color.g, g.color.b, g.color.a * color.a} : color;
         const float u0 = static_cast<float>(g.atlasX) * inv, u1 = static_cast<float>(g.atlasX + g.atlasWidth) * inv;
         const float vTop = static_cast<float>(g.atlasY) * inv,
                     vBottom = static_cast<float>(g.atlasY + g.atlasHeight) * inv;
-        push({transform.transformPoint({g.min.x, g.min.y, 0}), {u0, vBottom}, color});
-        push({transform.transformPoint({g.max.x, g.min.y, 0}), {u1, vBottom}, color});
-        push({transform.transformPoint({g.max.x, g.max.y, 0}), {u1, vTop}, color});
-        push({transform.transformPoint({g.min.x, g.max.y, 0}), {u0, vTop}, color});
+        const QuadVertex quad[4] = {{transform.transformPoint({g.min.x, g.min.y, 0}), {u0, vBottom}, glyphColor},
+                                    {transform.transformPoint({g.max.x, g.min.y, 0}), {u1, vBottom}, glyphColor},
+                                    {transform.transformPoint({g.max.x, g.max.y, 0}), {u1, vTop}, glyphColor},
+                                    {transform.transformPoint({g.min.x, g.max.y, 0}), {u0, vTop}, glyphColor}};
+        if (!clip) {
+            for (const QuadVertex& v : quad) push(v);
+            continue;
+        }
+        clipped_.clear();
+        clipQuads(quad, *clip, clipped_);
+        for (const QuadVertex& v : clipped_) push(v);
     }
     if (counters_) counters_->instances += static_cast<int>(run.glyphs.size());
 }
@@ -426,6 +453,76 @@ void QuadBatch::flush() {
     }
     vertices_.clear();
     glyphAtlasSize_ = 0;
+}
+
+RenderTexture::~RenderTexture() {
+    release();
+}
+
+void RenderTexture::release() {
+    if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (color_) glDeleteRenderbuffers(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    drawFbo_ = resolveFbo_ = color_ = depth_ = texture_ = 0;
+    width_ = height_ = 0;
+    multisampled_ = false;
+}
+
+bool RenderTexture::ensure(int width, int height) {
+    if (texture_ && width == width_ && height == height_) return true;
+    release();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    setSampling(false, false);
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const GLsizei samples = std::min<GLint>(4, maxSamples);
+    glGenFramebuffers(1, &drawFbo_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+    auto storage = [&](GLsizei s) {
+        glBindRenderbuffer(GL_RENDERBUFFER, color_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    bool ok = samples > 1 && storage(samples);
+    multisampled_ = ok;
+    if (!ok) ok = storage(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!ok) {
+        log::error("render: render texture {}x{} refused", width, height);
+        release();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void RenderTexture::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+}
+
+void RenderTexture::resolve() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 OffscreenTarget::~OffscreenTarget() {

@@ -81,6 +81,9 @@ public:
     ~TextureCache();
     const GpuTexture& white();
     const GpuTexture& get(std::string_view path);
+    // Makes `path` draw a texture someone else owns (a render texture), until lent again or taken back.
+    void lend(const std::string& path, const GpuTexture& texture);
+    void takeBack(const std::string& path);
     // Uploads pixels (rows top to bottom) as the texture of `path`, replacing whatever it held; a picture larger
     // than the driver takes stays white, with a warning.
     void put(const std::string& path, Bitmap pixels);
@@ -91,6 +94,8 @@ private:
         // Made from a file's pixels (or white for a missing file), rather than put by the program.
         bool fromFile = false;
         std::weak_ptr<const DecodedImage> source;
+        // Owned elsewhere: never deleted here.
+        bool lent = false;
     };
     // Fills `t` with the pixels, in its own GL texture (a fresh one when it shares the white one).
     void upload(GpuTexture& t, Bitmap bitmap);
@@ -128,8 +133,10 @@ public:
     void begin(const QuadProgram& program, const Mat4& matrix, DrawCounters& counters);
     // `coverage`: the texture's red channel is the alpha (glyphs).
     void add(std::span<const QuadVertex> vertices, GLuint texture, bool coverage, BlendMode blend);
-    // Glyph quads come with atlas pixel coordinates and are turned into uv at draw time.
-    void addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas, GlyphTexture& texture);
+    // Glyph quads come with atlas pixel coordinates and are turned into uv at draw time; with a clip, only what lies
+    // inside it (in transformed x and y) is drawn.
+    void addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas, GlyphTexture& texture,
+                   const Rect* clip = nullptr);
     void flush();
 
 private:
@@ -144,6 +151,7 @@ private:
     DrawCounters* counters_ = nullptr;
     Mat4 matrix_;
     std::vector<Vertex> vertices_;
+    std::vector<QuadVertex> clipped_;
     GLuint texture_ = 0;
     bool coverage_ = false;
     BlendMode blend_ = BlendMode::Alpha;
@@ -153,6 +161,31 @@ private:
     GlyphTexture* glyphTexture_ = nullptr;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t indexQuads_ = 0;
+};
+
+// A texture a camera renders into: drawn multisampled where the driver allows it and resolved into the texture,
+// whose colours carry their alpha (premultiplied).
+class RenderTexture {
+public:
+    RenderTexture() = default;
+    ~RenderTexture();
+    RenderTexture(const RenderTexture&) = delete;
+    RenderTexture& operator=(const RenderTexture&) = delete;
+
+    // Makes it this size (keeping it when it is already); false, after an error line, when the driver refuses.
+    bool ensure(int width, int height);
+    // Binds it for drawing.
+    void bind() const;
+    // Brings what was drawn into the texture.
+    void resolve() const;
+    GpuTexture texture() const { return {texture_, width_, height_}; }
+
+private:
+    void release();
+    GLuint texture_ = 0, resolveFbo_ = 0;
+    GLuint drawFbo_ = 0, color_ = 0, depth_ = 0;
+    int width_ = 0, height_ = 0;
+    bool multisampled_ = false;
 };
 
 // A framebuffer with colour and depth for rendering offscreen.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <unordered_map>
 
 #include "platform/core/log.hpp"
@@ -10,6 +12,7 @@
 #include "platform/render/gl_device.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/quad_clip.hpp"
 #include "platform/render/skeleton_stand_in.hpp"
 #include "platform/render/ui_pass.hpp"
 #include "platform/render/world_text.hpp"
@@ -69,6 +72,8 @@ struct GlRenderer::Gpu {
     gl::QuadProgram quadProgram;
     gl::MeshBuffers meshes;
     gl::TextureCache textures;
+    // By name; lent to `textures` while they exist (declared after it, so gone first).
+    std::unordered_map<std::string, gl::RenderTexture> renderTextures;
     gl::GlyphTexture glyphs;
     std::unique_ptr<gl::QuadBatch> quads;
     gl::OffscreenTarget offscreen;
@@ -158,6 +163,13 @@ public:
 
     RenderStage stage() const override { return stage_; }
     const Camera* camera() const override { return camera_; }
+    bool premultipliedTexture(std::string_view texture) const override {
+        return gpu_.renderTextures.count(std::string(texture)) > 0;
+    }
+    void setCameraDrawer(std::function<void(const Camera&)> drawer) { cameraDrawer_ = std::move(drawer); }
+    void drawCamera(const Camera& camera) override {
+        if (stage_ == RenderStage::Overlay && cameraDrawer_) cameraDrawer_(camera);
+    }
     Vec2 targetSize() const override { return size_; }
     FontAtlas* fonts() override {
         if (!fonts_) fonts_ = renderer_.fonts();
@@ -165,11 +177,18 @@ public:
     }
 
     void drawQuads(std::span<const QuadVertex> vertices, std::string_view texture, BlendMode blend) override {
-        gpu_.quads->add(vertices, gpu_.textures.get(texture).id, false, blend);
+        const GLuint id = gpu_.textures.get(texture).id;
+        if (const Rect* clip = overlayClip()) {
+            clipped_.clear();
+            clipQuads(vertices, *clip, clipped_);
+            if (!clipped_.empty()) gpu_.quads->add(clipped_, id, false, blend);
+            return;
+        }
+        gpu_.quads->add(vertices, id, false, blend);
     }
     void drawText(const TextRun& run, const Mat4& transform, Color tint) override {
         if (!fonts() || run.atlasGeneration != fonts_->generation()) return; // laid out before the atlas was emptied
-        gpu_.quads->addGlyphs(run, transform, tint, *fonts_, gpu_.glyphs);
+        gpu_.quads->addGlyphs(run, transform, tint, *fonts_, gpu_.glyphs, overlayClip());
     }
     void drawMesh(const MeshShape& shape, const Mat4& model, const Material& material) override {
         if (stage_ == RenderStage::Overlay) return;
@@ -187,7 +206,10 @@ public:
     }
 
 private:
+    const Rect* overlayClip() const { return stage_ == RenderStage::Overlay && clipRect() ? &*clipRect() : nullptr; }
+
     GlRenderer::Gpu& gpu_;
+    std::vector<QuadVertex> clipped_;
     RenderStage stage_;
     const Camera* camera_;
     Vec2 size_;
@@ -195,6 +217,7 @@ private:
     FontAtlas* fonts_ = nullptr;
     Mat4 matrix_;
     gl::DrawCounters& counters_;
+    std::function<void(const Camera&)> cameraDrawer_;
 };
 
 } // namespace
@@ -309,14 +332,28 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         gpu_->ambient = Color::white();
     }
 
+    // Passes that draw cameras at their own place in the frame (canvases drawn by a camera) say which.
+    const std::vector<const Camera*> drawnByPasses = preparePasses(size);
     std::vector<MeshItem> opaque, transparent;
-    for (const Camera* camera : scene.cameras) {
+    // One camera's view into the bound target of `size` pixels.
+    auto drawCamera = [&](const Camera* camera, Vec2 size) {
         const Vec2 origin = camera->pixelOrigin(), extent = camera->pixelSize();
         const int x = rounded(origin.x), y = rounded(origin.y), w = rounded(extent.x), h = rounded(extent.y);
-        if (w < 1 || h < 1) continue;
+        if (w < 1 || h < 1) return;
+        // A camera that clips to the screen rect draws (and clears) only inside it.
+        int sx = x, sy = y, sw = w, sh = h;
+        const bool clipped = camera->clipsToScreenRect() && screenClip() && camera->targetTexture().empty();
+        if (clipped) {
+            const Rect clip = *screenClip();
+            sx = std::max(x, rounded(clip.x * size.x));
+            sy = std::max(y, rounded(clip.y * size.y));
+            sw = std::min(x + w, rounded(clip.xMax() * size.x)) - sx;
+            sh = std::min(y + h, rounded(clip.yMax() * size.y)) - sy;
+            if (sw < 1 || sh < 1) return;
+        }
         glViewport(x, y, w, h);
+        glScissor(sx, sy, sw, sh);
         if (camera->clearMode() != CameraClear::Nothing) {
-            glScissor(x, y, w, h);
             glEnable(GL_SCISSOR_TEST);
             glDepthMask(GL_TRUE);
             GLbitfield bits = GL_DEPTH_BUFFER_BIT;
@@ -328,6 +365,7 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
             glClear(bits);
             glDisable(GL_SCISSOR_TEST);
         }
+        if (clipped) glEnable(GL_SCISSOR_TEST);
         const Mat4 viewProjection = camera->viewProjectionMatrix();
         const Vec3 eye = camera->transform().position(), forward = camera->transform().forward();
 
@@ -394,6 +432,33 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         }
         runPasses(RenderStage::Transparent);
         glDepthMask(GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+    };
+
+    // A camera that renders into a texture: the texture made (or kept) at the camera's size, drawn, resolved, and
+    // lent to the texture cache under its name.
+    auto drawIntoTexture = [&](const Camera& camera) {
+        const Vec2 textureSize = camera.targetTextureSize();
+        gl::RenderTexture& target = gpu_->renderTextures[camera.targetTexture()];
+        if (!target.ensure(rounded(textureSize.x), rounded(textureSize.y))) return;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        target.bind();
+        drawCamera(&camera, textureSize);
+        target.resolve();
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gpu_->textures.lend(camera.targetTexture(), target.texture());
+        setRenderTextureSize(camera.targetTexture(), textureSize);
+    };
+
+    // Cameras that render into textures first, so that the frame can show them; then the scene's.
+    for (const Camera* camera : scene.cameras) {
+        if (!camera->targetTexture().empty()) drawIntoTexture(*camera);
+    }
+    for (const Camera* camera : scene.cameras) {
+        if (!camera->targetTexture().empty()) continue;
+        if (std::find(drawnByPasses.begin(), drawnByPasses.end(), camera) != drawnByPasses.end()) continue;
+        drawCamera(camera, size);
     }
 
     // The 2D layer over the whole frame.
@@ -404,6 +469,15 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         const Mat4 pixels = Mat4::orthographic(0, size.x, 0, size.y, -1, 1);
         gpu_->quads->begin(gpu_->quadProgram, pixels, counters);
         GlContext context(*gpu_, RenderStage::Overlay, nullptr, size, *this, pixels, counters);
+        // A pass drawing a camera amid the overlay: the camera's view, then back to the 2D layer.
+        context.setCameraDrawer([&](const Camera& camera) {
+            gpu_->quads->flush();
+            glEnable(GL_DEPTH_TEST);
+            drawCamera(&camera, size);
+            glViewport(0, 0, width, height);
+            glDisable(GL_DEPTH_TEST);
+            gpu_->quads->begin(gpu_->quadProgram, pixels, counters);
+        });
         for (RenderPass* pass : overlay) pass->render(context);
         gpu_->quads->flush();
         glEnable(GL_DEPTH_TEST);

@@ -1,14 +1,17 @@
 // Extension points of the renderer: passes that add drawing at a stage of the frame through a RenderContext.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/mat4.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
+#include "platform/ui/geometry.hpp"
 
 namespace platform {
 
@@ -23,12 +26,14 @@ enum class RenderStage {
     Overlay,
 };
 
-enum class BlendMode { Alpha, Additive };
+// Premultiplied: colours already carry their alpha (what cameras render into their textures).
+enum class BlendMode { Alpha, Additive, Premultiplied };
 
 struct QuadVertex {
     Vec3 position;
     Vec2 uv;
     Color color = Color::white();
+    bool operator==(const QuadVertex&) const = default;
 };
 
 class RenderContext {
@@ -52,6 +57,16 @@ public:
     virtual void drawMesh(const MeshShape& mesh, const Mat4& model, const Material& material) = 0;
     // The font runs are laid out with; nullptr when no font could be opened.
     virtual FontAtlas* fonts() = 0;
+    // Whether the texture's colours carry their alpha already (a camera's render texture): draw it Premultiplied.
+    virtual bool premultipliedTexture(std::string_view /*texture*/) const { return false; }
+    // In the overlay: draws a camera's 3D view into the frame now (its viewport, clear and culling as with the
+    // scene's cameras), then goes on with the overlay above it. For cameras a pass named in prepareFrame.
+    virtual void drawCamera(const Camera& /*camera*/) {}
+
+    // In the overlay: the quads and texts drawn from now on show only inside this rect of frame pixels (none: all of
+    // them); they are cut on the way to the batch, so clipped and unclipped drawing still share draw calls.
+    void setClipRect(const std::optional<Rect>& clip) { clip_ = clip; }
+    const std::optional<Rect>& clipRect() const { return clip_; }
 
     // An axis-aligned rectangle from `min` to `max` (z = 0) with a sub-rectangle of the texture (uv, origin
     // bottom-left).
@@ -63,6 +78,9 @@ public:
                                     {{min.x, max.y, 0}, {uvMin.x, uvMax.y}, color}};
         drawQuads(quad, texture);
     }
+
+private:
+    std::optional<Rect> clip_;
 };
 
 // Added to a renderer with `Renderer::addPass`; runs at its stage, passes of one stage by ascending order.
@@ -71,6 +89,10 @@ public:
     virtual ~RenderPass() = default;
     virtual RenderStage stage() const = 0;
     virtual int order() const { return 0; }
+    // Once a frame, before any camera draws, with the frame's size in pixels. A pass that draws cameras itself, at
+    // its own place in the frame (RenderContext::drawCamera), names them in `drawnHere`: they are not drawn with
+    // the scene then.
+    virtual void prepareFrame(Vec2 /*targetSize*/, std::vector<const Camera*>& /*drawnHere*/) {}
     virtual void render(RenderContext& context) = 0;
 };
 

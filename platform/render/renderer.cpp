@@ -92,8 +92,17 @@ std::vector<RenderPass*> Renderer::passesAt(RenderStage stage) const {
     return out;
 }
 
+std::vector<const Camera*> Renderer::preparePasses(Vec2 targetSize) const {
+    std::vector<const Camera*> drawnHere;
+    for (RenderStage stage : {RenderStage::Opaque, RenderStage::Transparent, RenderStage::Overlay}) {
+        for (RenderPass* pass : passesAt(stage)) pass->prepareFrame(targetSize, drawnHere);
+    }
+    return drawnHere;
+}
+
 void Renderer::setCameraTargets(const SceneDrawables& scene, Vec2 size) {
-    for (auto* camera : scene.cameras) camera->setTargetSize(size);
+    for (auto* camera : scene.cameras)
+        camera->setTargetSize(camera->targetTexture().empty() ? size : camera->targetTextureSize());
 }
 
 FontAtlas* Renderer::fonts() {
@@ -111,6 +120,7 @@ void Renderer::setFontFile(std::filesystem::path file) {
 }
 
 std::optional<Vec2> Renderer::textureSize(std::string_view path) {
+    if (auto it = renderTextureSizes_.find(path); it != renderTextureSizes_.end()) return it->second;
     if (auto it = addedTextureSizes_.find(path); it != addedTextureSizes_.end()) return it->second;
     if (fileSizesGeneration_ != resources_.rootsGeneration()) {
         fileTextureSizes_.clear();

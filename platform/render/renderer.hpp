@@ -16,6 +16,7 @@
 #include "platform/render/render_pass.hpp"
 #include "platform/scene/engine_system.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/ui/geometry.hpp"
 
 namespace platform {
 
@@ -91,13 +92,24 @@ public:
     bool addTexture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
     bool addTexture(std::string name, DecodedImage image);
 
+    // The rect of the frame, as fractions with the origin at the bottom-left, that cameras which clip to the screen
+    // rect draw inside (Camera::clipsToScreenRect); none: they draw all of their viewport. A screen's mask helper
+    // publishes the rect of the list or panel that shows 3D content.
+    void setScreenClip(std::optional<Rect> fractions) { screenClip_ = fractions; }
+    const std::optional<Rect>& screenClip() const { return screenClip_; }
+
 protected:
     // The font if something has opened it already (no font is loaded for frames without text).
     FontAtlas* fontsIfOpen() const { return fonts_.get(); }
     void setStats(const FrameStats& stats) { stats_ = stats; }
     std::vector<RenderPass*> passesAt(RenderStage stage) const;
-    // Gives every camera the frame size so that screen conversions match what is drawn.
+    // Every pass's prepareFrame, in the order of passesAt within each stage.
+    std::vector<const Camera*> preparePasses(Vec2 targetSize) const;
+    // Gives every camera the frame size (a camera that renders into a texture: that texture's) so that screen
+    // conversions match what is drawn.
     static void setCameraTargets(const SceneDrawables& scene, Vec2 size);
+    // Render textures answer textureSize by the size they were last made at.
+    void setRenderTextureSize(const std::string& name, Vec2 size) { renderTextureSizes_.insert_or_assign(name, size); }
     // Takes the checked pixels of an added texture; the headless renderer keeps only the size.
     virtual void storeTexture(const std::string& /*name*/, int /*width*/, int /*height*/,
                               std::vector<std::uint8_t> /*rgba*/) {}
@@ -113,6 +125,8 @@ private:
     AssetLoaderRegistration pixelLoader_;
     std::map<std::string, Vec2, std::less<>> addedTextureSizes_;
     std::map<std::string, std::optional<Vec2>, std::less<>> fileTextureSizes_;
+    std::map<std::string, Vec2, std::less<>> renderTextureSizes_;
+    std::optional<Rect> screenClip_;
     std::uint64_t fileSizesGeneration_ = 0;
 };
 

@@ -9,11 +9,16 @@
 
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/rich_text.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/skeleton_stand_in.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/raw_image.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/shadow.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -21,6 +26,15 @@ namespace platform {
 namespace {
 
 constexpr float kDirectionEpsilon = 1e-6f;
+
+// Whether layer `a` comes before layer `b` in the frame's layers.
+bool layerBelow(const Canvas* a, const Canvas* b, const std::vector<UiLayer>& layers) {
+    for (const UiLayer& layer : layers) {
+        if (layer.canvas == a) return true;
+        if (layer.canvas == b) return false;
+    }
+    return false;
+}
 
 // A piece of the image in its sprite's uv space: four corners in drawing order (a triangle repeats the third).
 using Piece = std::array<Vec2, 4>;
@@ -126,47 +140,152 @@ constexpr float kLabelFillHeight = 0.8f;
 
 } // namespace
 
+void appendSlicedQuads(const std::array<Vec2, 4>& corners, Vec2 rectSize, Rect uv, Vec2 regionPixels,
+                       const SliceBorder& border, float pixelsPerUnit, bool fillCenter, Color color,
+                       std::vector<QuadVertex>& out) {
+    if (rectSize.x <= 0 || rectSize.y <= 0 || regionPixels.x <= 0 || regionPixels.y <= 0) return;
+    const float unitsPerPixel = 1.0f / (pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f);
+    // Border widths in canvas units, shrunk together where the rect has no room for both.
+    auto fit = [](float a, float b, float room) {
+        const float sum = a + b;
+        const float k = sum > room && sum > 0 ? room / sum : 1.0f;
+        return std::pair{a * k, b * k};
+    };
+    const auto [left, right] = fit(border.left * unitsPerPixel, border.right * unitsPerPixel, rectSize.x);
+    const auto [bottom, top] = fit(border.bottom * unitsPerPixel, border.top * unitsPerPixel, rectSize.y);
+    // Fractions of the rect and of the uv region at the four cuts of each axis.
+    const float xs[4] = {0, left / rectSize.x, 1 - right / rectSize.x, 1};
+    const float ys[4] = {0, bottom / rectSize.y, 1 - top / rectSize.y, 1};
+    const float us[4] = {0, border.left / regionPixels.x, 1 - border.right / regionPixels.x, 1};
+    const float vs[4] = {0, border.bottom / regionPixels.y, 1 - border.top / regionPixels.y, 1};
+    const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
+    auto vertex = [&](int xi, int yi) {
+        const Vec2 p = origin + across * xs[xi] + up * ys[yi];
+        return QuadVertex{{p.x, p.y, 0}, {uv.x + us[xi] * uv.width, uv.y + vs[yi] * uv.height}, color};
+    };
+    for (int yi = 0; yi < 3; ++yi) {
+        for (int xi = 0; xi < 3; ++xi) {
+            if (xi == 1 && yi == 1 && !fillCenter) continue;
+            if (xs[xi + 1] - xs[xi] <= 1e-6f || ys[yi + 1] - ys[yi] <= 1e-6f) continue;
+            out.push_back(vertex(xi, yi));
+            out.push_back(vertex(xi + 1, yi));
+            out.push_back(vertex(xi + 1, yi + 1));
+            out.push_back(vertex(xi, yi + 1));
+        }
+    }
+}
+
 std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>& corners, Vec2 rectSize, Color color,
                                    std::optional<Vec2> spriteSize) {
+    const Rect uv = image.uvRect();
+    std::vector<QuadVertex> out;
+    if (image.type() == ImageType::Sliced && spriteSize && !image.border().empty()) {
+        appendSlicedQuads(corners, rectSize, uv, *spriteSize, image.border(), image.pixelsPerUnitMultiplier(),
+                          image.fillCenter(), color, out);
+        return out;
+    }
     // The part of the rect the sprite covers, as fractions of the rect.
     const auto [min, max] = aspectFit(rectSize, image.preserveAspect() ? spriteSize : std::nullopt);
     const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
     // Structured bindings are captured by copy: clang before 16 (as in older Android NDKs) cannot capture them.
-    auto place = [&, min = min, max = max](Vec2 uv) {
-        const Vec2 f{min.x + uv.x * (max.x - min.x), min.y + uv.y * (max.y - min.y)};
+    auto place = [&, min = min, max = max](Vec2 f01) {
+        const Vec2 f{min.x + f01.x * (max.x - min.x), min.y + f01.y * (max.y - min.y)};
         const Vec2 p = origin + across * f.x + up * f.y;
-        return QuadVertex{{p.x, p.y, 0}, uv, color};
+        return QuadVertex{{p.x, p.y, 0}, {uv.x + f01.x * uv.width, uv.y + f01.y * uv.height}, color};
     };
-    std::vector<QuadVertex> out;
     for (const Piece& piece : fillPieces(image)) {
-        for (Vec2 uv : piece) out.push_back(place(uv));
+        for (Vec2 f01 : piece) out.push_back(place(f01));
     }
     return out;
 }
 
-void UiPass::render(RenderContext& context) {
+UiSystem* UiPass::uiFor(Vec2 size) {
     UiSystem* ui = UiSystem::of(renderer_.world());
-    if (!ui) return;
+    if (!ui) return nullptr;
     // The UI is laid out for the frame it is drawn into: the device's screen follows the target.
-    const Vec2 size = context.targetSize();
     if (Device* device = renderer_.world().service<Device>(); device && !(ui->screenSize() == size))
         device->setScreenSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     if (!ui->hasCustomDrawables())
         ui->setCustomDrawables([](const SceneObject& object) { return uiStandInPlayer(object) != nullptr; });
-    for (const UiDrawItem& item : ui->drawList()) {
-        if (item.kind == GraphicKind::Custom) {
-            drawStandIn(context, item);
-        } else {
-            drawItem(context, item);
-        }
+    return ui;
+}
+
+void UiPass::prepareFrame(Vec2 targetSize, std::vector<const Camera*>& drawnHere) {
+    layerCameras_.clear();
+    items_.clear();
+    prepared_ = false;
+    UiSystem* ui = uiFor(targetSize);
+    if (!ui) return;
+    items_ = ui->drawList();
+    prepared_ = true;
+    for (const UiLayer& layer : ui->layers()) {
+        const Canvas* canvas = layer.canvas;
+        if (!canvas || canvas->renderMode() != CanvasRenderMode::Camera || !canvas->camera()) continue;
+        const SceneObject& object = *canvas->camera();
+        const Camera* camera = object.getComponent<Camera>();
+        // A camera rendering into a texture, or one that is off, is not the canvas's to draw.
+        if (!camera || !object.activeInHierarchy() || !camera->isActiveAndEnabled() ||
+            !camera->targetTexture().empty())
+            continue;
+        if (std::find(drawnHere.begin(), drawnHere.end(), camera) != drawnHere.end()) continue;
+        drawnHere.push_back(camera);
+        layerCameras_.emplace_back(canvas, camera);
     }
+}
+
+void UiPass::render(RenderContext& context) {
+    if (!prepared_) {
+        // Drawn without prepareFrame (a renderer that does not call it): laid out now, cameras with the scene.
+        UiSystem* ui = uiFor(context.targetSize());
+        if (!ui) return;
+        items_ = ui->drawList();
+        layerCameras_.clear();
+    }
+    prepared_ = false;
+    UiSystem* ui = UiSystem::of(renderer_.world());
+    if (!ui) return;
+    std::size_t next = 0;
+    auto drawLayer = [&](const Canvas* layer) {
+        for (; next < items_.size() && items_[next].canvas == layer; ++next) {
+            const UiDrawItem& item = items_[next];
+            if (item.kind == GraphicKind::Custom) {
+                batcher_.flush(context);
+                context.setClipRect(item.clip);
+                drawStandIn(context, item);
+                context.setClipRect(std::nullopt);
+            } else {
+                drawItem(context, item);
+            }
+        }
+        // Layers keep their order: what is collected for one is sent before the next begins.
+        batcher_.flush(context);
+    };
+    std::size_t cameraIndex = 0;
+    while (next < items_.size() || cameraIndex < layerCameras_.size()) {
+        // A camera canvas's view comes before its widgets, after every layer below it (its own may have none).
+        const Canvas* layer = next < items_.size() ? items_[next].canvas : nullptr;
+        if (cameraIndex < layerCameras_.size()) {
+            const auto& [canvas, camera] = layerCameras_[cameraIndex];
+            const bool before = !layer || canvas == layer || !layerBelow(layer, canvas, ui->layers());
+            if (before) {
+                context.drawCamera(*camera);
+                ++cameraIndex;
+                if (canvas != layer) continue;
+            }
+        }
+        drawLayer(layer);
+    }
+    items_.clear();
     runs_.prune();
 }
 
 void UiPass::drawItem(RenderContext& context, const UiDrawItem& item) {
     try {
+        for (const Shadow* shadow : item.shadows) drawShadow(context, item, *shadow);
         if (item.image) {
-            drawImage(context, item);
+            drawImage(item);
+        } else if (item.rawImage) {
+            drawRawImage(context, item);
         } else if (item.text) {
             drawText(context, item);
         }
@@ -222,31 +341,104 @@ void UiPass::drawStandIn(RenderContext& context, const UiDrawItem& item) {
     }
 }
 
-void UiPass::drawImage(RenderContext& context, const UiDrawItem& item) {
+void UiPass::drawImage(const UiDrawItem& item) {
     const Image& image = *item.image;
     std::optional<Vec2> spriteSize;
-    if (image.preserveAspect() && !image.sprite().empty()) spriteSize = image.nativeSize();
+    const bool sized = image.preserveAspect() || (image.type() == ImageType::Sliced && !image.border().empty());
+    if (sized && !image.sprite().empty()) spriteSize = image.nativeSize();
     const auto quads = imageQuads(image, item.corners, item.localRect.size(), item.color, spriteSize);
-    if (!quads.empty()) context.drawQuads(quads, image.sprite());
+    batcher_.addQuads(quads, image.sprite(), BlendMode::Alpha, item.clip);
 }
 
-void UiPass::drawText(RenderContext& context, const UiDrawItem& item) {
+void UiPass::drawRawImage(RenderContext& context, const UiDrawItem& item) {
+    const RawImage& raw = *item.rawImage;
+    const Rect uv = raw.uvRect();
+    const bool premultiplied = context.premultipliedTexture(raw.texture());
+    Color color = item.color;
+    if (premultiplied) color = {color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+    const auto& c = item.corners;
+    const QuadVertex quad[4] = {{{c[0].x, c[0].y, 0}, {uv.x, uv.y}, color},
+                                {{c[3].x, c[3].y, 0}, {uv.xMax(), uv.y}, color},
+                                {{c[2].x, c[2].y, 0}, {uv.xMax(), uv.yMax()}, color},
+                                {{c[1].x, c[1].y, 0}, {uv.x, uv.yMax()}, color}};
+    batcher_.addQuads(quad, raw.texture(), premultiplied ? BlendMode::Premultiplied : BlendMode::Alpha, item.clip);
+}
+
+const TextRun* UiPass::textRun(RenderContext& context, const UiDrawItem& item, const void* owner, bool oneColor) {
     const Text& text = *item.text;
     FontAtlas* fonts = context.fonts();
-    if (!fonts || text.text().empty() || item.fontSize <= 0) return;
+    if (!fonts || text.text().empty() || item.fontSize <= 0) return nullptr;
     TextStyle style;
     style.fontSize = static_cast<float>(item.fontSize);
-    style.color = item.color;
     style.alignment = alignmentAnchor(text.alignment());
+    style.richText = text.richText();
     style.wrapWidth = text.wrap() ? std::max(item.localRect.width, 0.0f) : 0.0f;
     style.lineSpacing = text.lineSpacing();
     // Rasterised at the size the glyphs take on screen, so that they come out crisp.
     style.rasterSize = std::max(1, static_cast<int>(std::lround(style.fontSize * item.pixelsPerUnit)));
-    const Vec2 box = item.localRect.size();
+    // Laid out in white and tinted, so that a colour or fade tween does not lay the text out again.
+    const std::string shown = oneColor && style.richText ? stripColorTags(text.text()) : text.text();
+    return &runs_.run(owner, *fonts, shown, style, item.localRect.size());
+}
 
-    const TextRun& run = runs_.run(&text, *fonts, text.text(), style, box);
+void UiPass::drawText(RenderContext& context, const UiDrawItem& item) {
+    const TextRun* run = textRun(context, item, item.text, false);
+    if (!run) return;
     const Mat4 transform = matrixOf(item.toScreen * Affine2::translation(item.localRect.min()));
-    context.drawText(run, transform);
+    batcher_.addText(*run, transform, item.color, item.clip);
+}
+
+void UiPass::drawShadow(RenderContext& context, const UiDrawItem& item, const Shadow& shadow) {
+    Color color = shadow.color;
+    color.a *= item.color.a;
+    if (color.a <= 0.0f) return;
+    if (!shadow.sprite.empty()) {
+        const Rect r = item.localRect;
+        const Rect grown{r.x - shadow.spread + shadow.offset.x, r.y - shadow.spread + shadow.offset.y,
+                         r.width + 2 * shadow.spread, r.height + 2 * shadow.spread};
+        const auto corners = mapCorners(item.toScreen, grown);
+        scratch_.clear();
+        const auto pixels = renderer_.textureSize(shadow.sprite);
+        if (pixels && !shadow.border.empty()) {
+            appendSlicedQuads(corners, grown.size(), {0, 0, 1, 1}, *pixels, shadow.border,
+                              shadow.pixelsPerUnitMultiplier, true, color, scratch_);
+        } else {
+            for (const Piece& piece : {uvRect({0, 0}, {1, 1})}) {
+                for (Vec2 uv : piece) {
+                    const Vec2 p = corners[0] + (corners[3] - corners[0]) * uv.x + (corners[1] - corners[0]) * uv.y;
+                    scratch_.push_back({{p.x, p.y, 0}, uv, color});
+                }
+            }
+        }
+        batcher_.addQuads(scratch_, shadow.sprite, BlendMode::Alpha, item.clip);
+        return;
+    }
+    const Vec2 o = shadow.offset;
+    std::vector<Vec2> offsets{o};
+    if (shadow.outline()) offsets = {o, {o.x, -o.y}, {-o.x, o.y}, {-o.x, -o.y}};
+    for (Vec2 offset : offsets) {
+        const Affine2 moved = item.toScreen * Affine2::translation(offset);
+        if (item.text) {
+            const TextRun* run = textRun(context, item, &shadow, true);
+            if (!run) return;
+            batcher_.addText(*run, matrixOf(moved * Affine2::translation(item.localRect.min())), color, item.clip);
+        } else if (item.image) {
+            const Image& image = *item.image;
+            std::optional<Vec2> spriteSize;
+            if (!image.sprite().empty()) spriteSize = image.nativeSize();
+            const auto quads =
+                imageQuads(image, mapCorners(moved, item.localRect), item.localRect.size(), color,
+                           image.type() == ImageType::Sliced || image.preserveAspect() ? spriteSize : std::nullopt);
+            batcher_.addQuads(quads, image.sprite(), BlendMode::Alpha, item.clip);
+        } else {
+            const auto c = mapCorners(moved, item.localRect);
+            const QuadVertex quad[4] = {{{c[0].x, c[0].y, 0}, {0, 0}, color},
+                                        {{c[3].x, c[3].y, 0}, {1, 0}, color},
+                                        {{c[2].x, c[2].y, 0}, {1, 1}, color},
+                                        {{c[1].x, c[1].y, 0}, {0, 1}, color}};
+            batcher_.addQuads(quad, {}, BlendMode::Alpha, item.clip);
+        }
+    }
 }
 
 } // namespace platform

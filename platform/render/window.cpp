@@ -145,6 +145,12 @@ void Window::pollEvents(WindowListener* listener) {
         case SDL_TEXTINPUT:
             if (listener) listener->onTextInput(e.text.text);
             break;
+        case SDL_MOUSEWHEEL:
+            if (listener) {
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                listener->onScroll({static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && listener) {
                 const Vec2 size = drawableSize();

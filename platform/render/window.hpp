@@ -40,6 +40,8 @@ public:
     virtual void onKeyUp(std::string_view /*name*/) {}
     // UTF-8 text typed while text input is on.
     virtual void onTextInput(std::string_view /*text*/) {}
+    // A mouse wheel's notches: y > 0 away from the user, x > 0 to the right (as the user set the wheel to feel).
+    virtual void onScroll(Vec2 /*notches*/) {}
     // The drawable's new size in pixels.
     virtual void onResize(int /*width*/, int /*height*/) {}
     virtual void onQuit() {}

@@ -51,6 +51,30 @@ void TweenNode::advance(float dt) {
     goTo(elapsed, 0, true);
     busy = false;
     if (pendingComplete) complete();
+    if (pendingRestart != 0) restart(pendingRestart == 2);
+}
+
+void TweenNode::restart(bool play) {
+    if (killed) return;
+    if (parent) {
+        log::warn("tween{}: a tween inside a sequence restarts with its sequence; ignored", label());
+        return;
+    }
+    if (busy) {
+        pendingRestart = play ? 2 : 1;
+        return;
+    }
+    pendingRestart = 0;
+    pendingComplete = false;
+    done = false;
+    if (expired()) {
+        killed = true;
+        return;
+    }
+    // Puts the start values back (a node that never ran has none to put back) and forgets the playhead.
+    rewind(0);
+    elapsed = 0.0;
+    paused = !play;
 }
 
 void TweenNode::complete() {

@@ -30,8 +30,13 @@ public:
     // Jumps to the end and fires on-complete; deferred until the node's own update returns when called from it.
     void complete();
     void kill() { killed = true; }
+    // Back to the start values and the start of the timeline, then playing (or paused with `play` false);
+    // deferred until the node's own update returns when called from it.
+    void restart(bool play);
 
     bool alive() const { return !killed && !done; }
+    // Its manager drops it at the end of the update: killed, expired, inside a sequence, or ended and not kept.
+    bool removable() const { return killed || parent || expired() || (done && autoKill); }
     // Alive, and so is every sequence around it.
     bool running() const;
     bool expired() const { return hasLifetime && lifetime.expired(); }
@@ -86,7 +91,11 @@ public:
     bool done = false;
     bool busy = false;
     bool pendingComplete = false;
+    // A restart asked for from inside the node's own update: 0 none, 1 paused at the start, 2 playing.
+    int pendingRestart = 0;
     bool hasLifetime = false;
+    // Removed from its manager once it has ended; a kept node stays, ended, for a restart.
+    bool autoKill = true;
 
     // Settings.
     Ease ease;

@@ -1,4 +1,5 @@
-// Tweens of scene objects (position, rotation, scale) and of colour and size targets, bound to their target's life.
+// Tweens of scene objects (position, rotation, scale) and of colour, alpha, size and anchored-position targets
+// (widgets, groups, rects, materials), bound to their target's life.
 #pragma once
 
 #include "platform/scene/component.hpp"
@@ -21,7 +22,9 @@ ValueTween<Vec3> localRotate(TweenManager& tweens, SceneObject& object, Vec3 loc
 ValueTween<Vec3> scale(TweenManager& tweens, SceneObject& object, Vec3 localScale, float duration);
 ValueTween<Vec3> scale(TweenManager& tweens, SceneObject& object, float uniformScale, float duration);
 
-// For components that implement ColorTarget or SizeTarget (images, texts, materials); they target the component.
+// For components that implement the targets of visual_targets.hpp: ColorTarget (images, raw images, texts, mesh
+// renderers, world texts), AlphaTarget (canvas groups), SizeTarget and AnchoredPositionTarget (rect layouts). They
+// target the component (kill them with `killTarget(&component)`) and stop silently when it is destroyed.
 template <typename T>
 requires std::is_base_of_v<Component, T> && std::is_base_of_v<ColorTarget, T> ValueTween<Color>
 color(TweenManager& tweens, T& target, Color to, float duration) {
@@ -41,6 +44,38 @@ fade(TweenManager& tweens, T& target, float alpha, float duration) {
                 c->setTweenColor(v);
             },
             alpha, duration)
+        .target(&target, target.lifetime());
+}
+// The alpha of a group.
+template <typename T>
+requires std::is_base_of_v<Component, T> && std::is_base_of_v<AlphaTarget, T> ValueTween<float>
+fade(TweenManager& tweens, T& target, float alpha, float duration) {
+    AlphaTarget* a = &target;
+    return tweens.to([a] { return a->tweenAlpha(); }, [a](float v) { a->setTweenAlpha(v); }, alpha, duration)
+        .target(&target, target.lifetime());
+}
+template <typename T>
+requires std::is_base_of_v<Component, T> && std::is_base_of_v<AnchoredPositionTarget, T> ValueTween<Vec2>
+anchorPosition(TweenManager& tweens, T& target, Vec2 to, float duration) {
+    AnchoredPositionTarget* p = &target;
+    return tweens
+        .to([p] { return p->tweenAnchoredPosition(); }, [p](Vec2 v) { p->setTweenAnchoredPosition(v); }, to, duration)
+        .target(&target, target.lifetime());
+}
+// One axis of the anchored position (X or Y); the other stays free.
+template <typename T>
+requires std::is_base_of_v<Component, T> && std::is_base_of_v<AnchoredPositionTarget, T> ValueTween<float>
+anchorPosition(TweenManager& tweens, T& target, Axis axis, float to, float duration) {
+    AnchoredPositionTarget* p = &target;
+    const bool x = axis == Axis::X;
+    return tweens
+        .to([p, x] { return x ? p->tweenAnchoredPosition().x : p->tweenAnchoredPosition().y; },
+            [p, x](float v) {
+                Vec2 position = p->tweenAnchoredPosition();
+                (x ? position.x : position.y) = v;
+                p->setTweenAnchoredPosition(position);
+            },
+            to, duration)
         .target(&target, target.lifetime());
 }
 template <typename T>

@@ -48,6 +48,14 @@ void TweenHandle::play() const {
     if (const auto node = node_.lock()) node->paused = false;
 }
 
+void TweenHandle::restart() const {
+    if (const auto node = node_.lock()) node->restart(true);
+}
+
+void TweenHandle::rewind() const {
+    if (const auto node = node_.lock()) node->restart(false);
+}
+
 bool TweenHandle::isActive() const {
     const auto node = node_.lock();
     return node && node->running();
@@ -95,6 +103,10 @@ void TweenHandle::setId(std::string id) const {
 
 void TweenHandle::setTarget(const void* target) const {
     if (const auto node = node_.lock()) node->target = target;
+}
+
+void TweenHandle::setAutoKill(bool autoKill) const {
+    if (const auto node = node_.lock()) node->autoKill = autoKill;
 }
 
 void TweenHandle::setLifetime(std::weak_ptr<const void> lifetime) const {

@@ -42,6 +42,12 @@ public:
     void complete() const { kill(true); }
     void pause() const;
     void play() const;
+    // Back to its start values (as read when it first started) and playing from the start again, delay included;
+    // on-start fires again. A tween that has ended restarts only when it was kept (autoKill(false)). Inside a
+    // sequence a tween restarts with its sequence only (ignored with a warning).
+    void restart() const;
+    // Back to its start values and paused there; play() or restart() plays it from the start.
+    void rewind() const;
     // Not yet ended nor killed (a paused tween is active).
     bool isActive() const;
     bool isPlaying() const;
@@ -58,6 +64,7 @@ protected:
     void setId(std::string id) const;
     void setTarget(const void* target) const;
     void setLifetime(std::weak_ptr<const void> lifetime) const;
+    void setAutoKill(bool autoKill) const;
 
     std::weak_ptr<detail::TweenNode> node_;
 
@@ -113,6 +120,12 @@ public:
     Self& target(const void* key, std::weak_ptr<const void> life) {
         setTarget(key);
         setLifetime(std::move(life));
+        return self();
+    }
+    // False: the tween stays with its manager once it has ended (not active, its values at the end) so that
+    // restart() or rewind() can play it again; kill() or the end of its lifetime removes it. True by default.
+    Self& autoKill(bool on) {
+        setAutoKill(on);
         return self();
     }
 

@@ -68,7 +68,7 @@ void TweenManager::update(float dt) {
             node->kill();
         }
     }
-    std::erase_if(nodes_, [](const auto& node) { return !node->alive() || node->parent; });
+    std::erase_if(nodes_, [](const auto& node) { return node->removable(); });
     updating_ = false;
 }
 
@@ -78,7 +78,12 @@ template <typename Match> std::size_t TweenManager::killWhere(Match match, bool 
     const std::size_t count = nodes_.size();
     for (std::size_t i = 0; i < count; ++i) {
         detail::TweenNode* node = nodes_[i].get();
-        if (!node->alive() || node->parent || !match(*node)) continue;
+        if (node->parent || !match(*node)) continue;
+        if (!node->alive()) {
+            // An ended tween kept for a restart is dropped, but it was not running.
+            node->kill();
+            continue;
+        }
         ++stopped;
         if (complete)
             node->complete();

@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/visual_targets.hpp"
 
 namespace platform {
 
 // Groups nest: alphas multiply down the tree and either flag turned off anywhere above turns it off below,
-// unless a group ignores its parents. A disabled CanvasGroup component has no effect.
-class CanvasGroup : public Component {
+// unless a group ignores its parents. A disabled CanvasGroup component has no effect. tweens::fade tweens the alpha.
+class CanvasGroup : public Component, public AlphaTarget {
 public:
     static constexpr std::string_view kTypeName = "CanvasGroup";
 
@@ -23,6 +24,9 @@ public:
     void setBlocksRaycasts(bool blocks) { blocksRaycasts_ = blocks; }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void setIgnoreParentGroups(bool ignore) { ignoreParentGroups_ = ignore; }
+
+    float tweenAlpha() const override { return alpha_; }
+    void setTweenAlpha(float alpha) override { setAlpha(alpha); }
 
     void settings(SettingsVisitor& s) override;
 

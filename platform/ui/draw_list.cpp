@@ -1,6 +1,9 @@
 #include "platform/ui/draw_list.hpp"
 
+#include "platform/scene/scene_object.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/raw_image.hpp"
+#include "platform/ui/shadow.hpp"
 #include "platform/ui/text.hpp"
 
 namespace platform {
@@ -17,8 +20,17 @@ std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers) {
             item.object = node.object;
             item.image = dynamic_cast<const Image*>(node.graphic);
             item.text = dynamic_cast<const Text*>(node.graphic);
+            item.rawImage = dynamic_cast<const RawImage*>(node.graphic);
+            if (node.graphic) {
+                for (const auto& c : node.object->components()) {
+                    auto* shadow = dynamic_cast<const Shadow*>(c.get());
+                    if (shadow && shadow->enabled() && !shadow->isDestroying()) item.shadows.push_back(shadow);
+                }
+            }
             item.corners = mapCorners(node.frame.toScreen, node.frame.rect);
             item.screenRect = boundsOf(item.corners);
+            if (node.clip && !overlaps(*node.clip, item.screenRect) && node.graphic) continue;
+            item.clip = node.clip;
             item.localRect = node.frame.rect;
             item.toScreen = node.frame.toScreen;
             item.pixelsPerUnit = node.frame.toScreen.uniformScale();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/graphic.hpp"
@@ -10,6 +11,8 @@
 namespace platform {
 
 class Image;
+class RawImage;
+class Shadow;
 class Text;
 
 struct UiDrawItem {
@@ -17,7 +20,10 @@ struct UiDrawItem {
     SceneObject* object = nullptr;
     // By kind: sprite, fill and type of an image; text, alignment and wrap of a text; neither for a custom object.
     const Image* image = nullptr;
+    const RawImage* rawImage = nullptr;
     const Text* text = nullptr;
+    // The enabled Shadow and Outline components of the object, drawn beneath it in this order.
+    std::vector<const Shadow*> shadows;
     // Screen pixels (origin bottom-left): bottom-left, top-left, top-right, bottom-right.
     std::array<Vec2, 4> corners{};
     // Axis-aligned bounds of the corners.
@@ -33,9 +39,12 @@ struct UiDrawItem {
     int fontSize = 0;
     const Canvas* canvas = nullptr;
     int sortingOrder = 0;
+    // Screen pixels outside which nothing of the item shows (its RectMasks); none when it is not clipped.
+    std::optional<Rect> clip;
 };
 
-// The visible graphics of laid-out layers, lowest first; fully transparent ones are left out.
+// The visible graphics of laid-out layers, lowest first; fully transparent ones and those wholly outside their clip
+// are left out.
 std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers);
 
 } // namespace platform

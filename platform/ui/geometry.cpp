@@ -24,6 +24,16 @@ std::optional<Affine2> Affine2::inverse() const {
     return r;
 }
 
+Rect intersect(const Rect& a, const Rect& b) {
+    const Vec2 lo{std::max(a.x, b.x), std::max(a.y, b.y)};
+    const Vec2 hi{std::max(lo.x, std::min(a.xMax(), b.xMax())), std::max(lo.y, std::min(a.yMax(), b.yMax()))};
+    return Rect::fromMinMax(lo, hi);
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
 std::array<Vec2, 4> mapCorners(const Affine2& map, const Rect& rect) {
     return {map.apply({rect.x, rect.y}), map.apply({rect.x, rect.yMax()}), map.apply({rect.xMax(), rect.yMax()}),
             map.apply({rect.xMax(), rect.y})};

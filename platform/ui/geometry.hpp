@@ -52,6 +52,11 @@ struct Affine2 {
     }
 };
 
+// The part of `a` inside `b`: empty (zero width or height) at the nearer edges when they do not meet.
+Rect intersect(const Rect& a, const Rect& b);
+// Whether two rects share more than an edge.
+bool overlaps(const Rect& a, const Rect& b);
+
 // The corners of `rect` mapped by `map`: bottom-left, top-left, top-right, bottom-right.
 std::array<Vec2, 4> mapCorners(const Affine2& map, const Rect& rect);
 // The axis-aligned bounds of some points.

@@ -2,15 +2,17 @@
 #pragma once
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/visual_targets.hpp"
 
 namespace platform {
 
 // Custom: an object that another system draws in the UI's draw order (see UiCustomDrawables).
-enum class GraphicKind { Image, Text, Custom };
+enum class GraphicKind { Image, Text, RawImage, Custom };
 
 // Drawn with color() × tint() and the alpha of its canvas groups; only raycast targets take pointer events.
-// One graphic per object: the first enabled one is drawn and hit-tested.
-class Graphic : public Component {
+// One graphic per object: the first enabled one is drawn and hit-tested. Colour tweens (tweens::color, fade) set
+// the colour.
+class Graphic : public Component, public ColorTarget {
 public:
     virtual GraphicKind kind() const = 0;
 
@@ -22,6 +24,9 @@ public:
     Color tint() const { return tint_; }
     void setTint(Color tint) { tint_ = tint; }
     Color tintedColor() const { return color_ * tint_; }
+
+    Color tweenColor() const override { return color_; }
+    void setTweenColor(Color color) override { color_ = color; }
 
     void settings(SettingsVisitor& s) override;
 

@@ -18,7 +18,7 @@ std::string keyName(std::string_view name) {
 } // namespace
 
 void Input::push(InputEventType type, Vec2 position, std::string text) {
-    state_.pending.push_back(InputEvent{type, position, std::move(text)});
+    state_.pending.push_back(InputEvent{type, position, std::move(text), {}});
 }
 
 void Input::injectPointerDown(Vec2 position) {
@@ -57,6 +57,12 @@ void Input::injectText(std::string_view utf8) {
     if (!utf8.empty()) push(InputEventType::Text, {}, std::string(utf8));
 }
 
+void Input::injectScroll(Vec2 delta) {
+    if (delta == Vec2{}) return;
+    push(InputEventType::Scroll, {});
+    state_.pending.back().scroll = delta;
+}
+
 void Input::beginFrame() {
     State& s = state_;
     s.frame = std::move(s.pending);
@@ -65,6 +71,7 @@ void Input::beginFrame() {
     s.wentDown.clear();
     s.wentUp.clear();
     s.text.clear();
+    s.scroll = {};
     Vec2 start = s.position;
     bool moved = false;
     for (const InputEvent& e : s.frame) {
@@ -97,6 +104,7 @@ void Input::beginFrame() {
             break;
         }
         case InputEventType::Text: s.text += e.text; break;
+        case InputEventType::Scroll: s.scroll += e.scroll; break;
         }
     }
     s.delta = s.position - start;
@@ -170,6 +178,9 @@ bool Input::anyKey() const {
 }
 const std::string& Input::typedText() const {
     return state_.text;
+}
+Vec2 Input::scrollDelta() const {
+    return state_.scroll;
 }
 
 } // namespace platform

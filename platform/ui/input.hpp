@@ -21,13 +21,15 @@ struct Touch {
     TouchPhase phase = TouchPhase::Stationary;
 };
 
-enum class InputEventType { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text };
+enum class InputEventType { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, Scroll };
 
 struct InputEvent {
     InputEventType type;
     Vec2 position;
     // Key name for key events, UTF-8 text for text events.
     std::string text;
+    // Scroll events: the wheel's turn (see PointerEvent::scrollDelta).
+    Vec2 scroll;
 };
 
 // The input state of one application (a world service, owned by the UI system). The window runner, the driver and
@@ -42,6 +44,8 @@ public:
     void injectKeyDown(std::string_view name);
     void injectKeyUp(std::string_view name);
     void injectText(std::string_view utf8);
+    // A scroll wheel's turn at the pointer's position (y > 0 up, one unit a notch).
+    void injectScroll(Vec2 delta);
 
     // Starts a frame: the events injected since the last call become this frame's.
     void beginFrame();
@@ -78,6 +82,8 @@ public:
     bool anyKey() const;
     // Text typed during this frame (UTF-8).
     const std::string& typedText() const;
+    // The wheel's turns during this frame, summed.
+    Vec2 scrollDelta() const;
 
 private:
     struct State {
@@ -93,6 +99,7 @@ private:
         TouchPhase phase = TouchPhase::Stationary;
         std::set<std::string, std::less<>> held, wentDown, wentUp;
         std::string text;
+        Vec2 scroll;
     };
     void push(InputEventType type, Vec2 position, std::string text = {});
 

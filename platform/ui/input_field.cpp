@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "platform/scene/world.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/utf8.hpp"
@@ -83,6 +87,7 @@ void InputField::replace(std::string_view text, bool notify) {
 }
 
 void InputField::changed(bool notify) {
+    caretSince_ = now();
     show();
     if (notify) onValueChanged.invoke(text_);
 }
@@ -108,7 +113,11 @@ void InputField::setPlaceholder(Graphic* placeholder) {
 }
 
 void InputField::show() {
-    if (Text* t = textComponent_.get()) t->setText(text_);
+    if (Text* t = textComponent_.get()) {
+        // Typed text is shown as typed: a '<' starts no tag.
+        t->setRichText(false);
+        t->setText(text_);
+    }
     if (Graphic* p = placeholder_.get()) p->setEnabled(text_.empty());
 }
 
@@ -127,7 +136,59 @@ void InputField::endEdit() {
     if (ui && ui->focused() == this) ui->setFocus(nullptr);
 }
 
+double InputField::now() const {
+    return world().clock().unscaledTime();
+}
+
+bool InputField::caretVisible() const {
+    if (!isFocused() || !textComponent_) return false;
+    if (caretBlinkRate_ <= 0.0f) return true;
+    const double phase = std::fmod(now() - caretSince_, static_cast<double>(caretBlinkRate_));
+    return phase < caretBlinkRate_ * 0.5;
+}
+
+void InputField::placeCaret() {
+    Text* text = textComponent_.get();
+    const bool visible = caretVisible();
+    SceneObject* caret = caret_.get();
+    if (!caret && (!visible || !text)) return;
+    if (caret && text && caret->parent() != &text->object()) {
+        caret->destroy();
+        caret = nullptr;
+    }
+    if (!caret) {
+        caret = &world().createObject("Caret", &text->object());
+        caret->addComponent<RectLayout>();
+        caret->addComponent<Image>().setRaycastTarget(false);
+        caret_ = Ref<SceneObject>(caret);
+    }
+    if (caret->activeSelf() != visible) caret->setActive(visible);
+    if (!visible) return;
+    auto* textRect = text->object().getComponent<RectLayout>();
+    auto* layout = caret->getComponent<RectLayout>();
+    auto* image = caret->getComponent<Image>();
+    if (!textRect || !layout || !image) return;
+    // At the end of the one line, placed by the text's alignment.
+    const Rect box = textRect->rect();
+    const float size = static_cast<float>(text->resolvedFontSize());
+    const float width = std::min(text->measure(text_, size, 0.0f, text->lineSpacing()).x, box.width);
+    const float height = text->measure("Ag", size, 0.0f, text->lineSpacing()).y;
+    const Vec2 align = alignmentAnchor(text->alignment());
+    const Vec2 at{box.x + (box.width - width) * align.x + width + caretWidth_ * 0.5f,
+                  box.y + (box.height - height) * align.y + height * 0.5f};
+    layout->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    layout->setSizeDelta({caretWidth_, height});
+    layout->setAnchoredPosition(at - box.center());
+    image->setColor(caretColor_.a > 0.0f ? caretColor_ : text->color());
+}
+
+void InputField::onLateFrame() {
+    Selectable::onLateFrame();
+    placeCaret();
+}
+
 void InputField::focusChanged(bool focused) {
+    caretSince_ = now();
     if (!focused) onEndEdit.invoke(text_);
 }
 
@@ -185,6 +246,10 @@ void InputField::settings(SettingsVisitor& s) {
     replace(text, false);
     s("textComponent", textComponent_);
     s("placeholder", placeholder_);
+    s("caretColor", caretColor_);
+    s("caretWidth", caretWidth_);
+    setCaretWidth(caretWidth_);
+    s("caretBlinkRate", caretBlinkRate_);
 }
 
 void InputField::describe(nlohmann::json& node) const {

@@ -1,6 +1,7 @@
 // The InputField component: a single line of text typed in while it has the focus.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ enum class InputContentType { Standard, Integer, Decimal, Alphanumeric, Name };
 // Pressing it gives it the focus; pressing anywhere else, Return or Escape ends the edit (onEndEdit). While
 // focused, typed text is filtered by the content type and cut at the character limit (counted in characters,
 // not bytes); Backspace removes the last character. Text goes in and out at the end only.
+// While focused, a caret blinks at the end of the text: a child "Caret" of the text component's object (made on
+// first focus), `caretWidth` canvas units wide and a line tall, in `caretColor` (the text's colour when its
+// alpha is 0), shown for the first half of every `caretBlinkRate` seconds and again in full after each change.
 class InputField : public Selectable {
 public:
     static constexpr std::string_view kTypeName = "InputField";
@@ -48,6 +52,17 @@ public:
     Graphic* placeholder() const { return placeholder_.get(); }
     void setPlaceholder(Graphic* placeholder);
 
+    Color caretColor() const { return caretColor_; }
+    void setCaretColor(Color color) { caretColor_ = color; }
+    float caretWidth() const { return caretWidth_; }
+    void setCaretWidth(float width) { caretWidth_ = std::max(width, 0.5f); }
+    float caretBlinkRate() const { return caretBlinkRate_; }
+    void setCaretBlinkRate(float seconds) { caretBlinkRate_ = seconds; }
+    // The caret's object while there is one.
+    SceneObject* caret() const { return caret_.get(); }
+    // Whether the caret shows now.
+    bool caretVisible() const;
+
     bool isFocused() const;
     void focus();
     // Ends the edit if it has the focus.
@@ -63,6 +78,8 @@ public:
     void onPointerDown(const PointerEvent& event) override;
     void onShow() override;
     void onHide() override;
+    // Places and blinks the caret.
+    void onLateFrame() override;
     void settings(SettingsVisitor& s) override;
     void describe(nlohmann::json& node) const override;
 
@@ -72,12 +89,20 @@ private:
     bool appendFiltered(std::u32string& text, std::u32string_view typed) const;
     void changed(bool notify);
     void show();
+    void placeCaret();
+    double now() const;
 
     std::string text_;
     int characterLimit_ = 0;
     InputContentType contentType_ = InputContentType::Standard;
     Ref<Text> textComponent_;
     Ref<Graphic> placeholder_;
+    Color caretColor_{0, 0, 0, 0};
+    float caretWidth_ = 2.0f;
+    float caretBlinkRate_ = 0.85f;
+    Ref<SceneObject> caret_;
+    // When the caret last started a blink cycle (unscaled time).
+    double caretSince_ = 0.0;
 };
 
 } // namespace platform

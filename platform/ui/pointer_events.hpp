@@ -20,6 +20,8 @@ struct PointerEvent {
     // The object that took the press (nullptr before one or when nothing did).
     SceneObject* pressed = nullptr;
     bool dragging = false;
+    // A scroll wheel's turn (scroll events only): y > 0 away from the user (up), x > 0 to the right; one unit a notch.
+    Vec2 scrollDelta;
 };
 
 // An event goes to the first component implementing its interface on the hit object, or else on the
@@ -62,6 +64,11 @@ struct BeginDragHandler {
 struct EndDragHandler {
     virtual ~EndDragHandler() = default;
     virtual void onEndDrag(const PointerEvent& event) = 0;
+};
+// A scroll wheel turned over the object (the pointer's position, pressed or not).
+struct ScrollHandler {
+    virtual ~ScrollHandler() = default;
+    virtual void onScroll(const PointerEvent& event) = 0;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/visual_targets.hpp"
 #include "platform/ui/geometry.hpp"
 
 namespace platform {
@@ -34,7 +35,8 @@ struct UiFrame {
 // queries. Code that moves the Transform (a tween, setPosition, a reparenting that keeps the world pose) moves
 // anchoredPosition with it.
 // An object under a canvas without a RectLayout has its parent's rect, moved, turned and scaled by its Transform.
-class RectLayout : public Component {
+// Tweens: tweens::size tweens the rect's size (setSize), tweens::anchorPosition its anchored position.
+class RectLayout : public Component, public SizeTarget, public AnchoredPositionTarget {
 public:
     static constexpr std::string_view kTypeName = "RectLayout";
 
@@ -73,6 +75,11 @@ public:
     // Local space to screen pixels; none when the object is not under a canvas.
     std::optional<Affine2> localToScreen() const;
     bool isUnderCanvas() const;
+
+    Vec2 tweenSize() const override { return rect().size(); }
+    void setTweenSize(Vec2 size) override { setSize(size); }
+    Vec2 tweenAnchoredPosition() const override { return anchoredPosition(); }
+    void setTweenAnchoredPosition(Vec2 position) override { setAnchoredPosition(position); }
 
     void settings(SettingsVisitor& s) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/core/rich_text.hpp"
 #include "platform/scene/enum_setting.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -40,8 +41,9 @@ void Text::setBestFitRange(int minSize, int maxSize) {
 }
 
 Vec2 Text::measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const {
-    if (const UiSystem* ui = UiSystem::of(world())) return ui->measureText(text, fontSize, wrapWidth, lineSpacing);
-    return estimateSize(text, fontSize, wrapWidth, lineSpacing);
+    if (const UiSystem* ui = UiSystem::of(world()))
+        return ui->measureText(text, fontSize, wrapWidth, lineSpacing, richText_);
+    return estimateSize(richText_ ? stripRichText(text) : std::string(text), fontSize, wrapWidth, lineSpacing);
 }
 
 Vec2 Text::estimateSize(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) {
@@ -93,6 +95,7 @@ void Text::settings(SettingsVisitor& s) {
     textAlignmentSetting(s, "alignment", alignment_);
     s("wrap", wrap_);
     s("lineSpacing", lineSpacing_);
+    s("richText", richText_);
     s("bestFit", bestFit_);
     s("minFontSize", minFontSize_);
     s("maxFontSize", maxFontSize_);

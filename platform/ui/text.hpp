@@ -47,6 +47,9 @@ public:
     void setWrap(bool wrap) { wrap_ = wrap; }
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    // Reads colour and size tags in the text (see rich_text.hpp: "获得 <color=#FFD54A>+50</color>"); on by default.
+    bool richText() const { return richText_; }
+    void setRichText(bool rich) { richText_ = rich; }
     // Shrinks or grows the size within [minFontSize, maxFontSize] to the largest that fits the rect.
     bool bestFit() const { return bestFit_; }
     void setBestFit(bool bestFit) { bestFit_ = bestFit; }
@@ -57,8 +60,8 @@ public:
     // The size to draw at: fontSize, or the best fit for the rect.
     int resolvedFontSize() const;
 
-    // Measured by the UI system's measurer (the renderer's font); a rough estimate without one (Latin half an em
-    // wide, other scripts a full em, lines 1.2 em apart).
+    // Measured by the UI system's measurer (the renderer's font), its tags read when the text is rich; a rough
+    // estimate without one (Latin half an em wide, other scripts a full em, lines 1.2 em apart; tags left out).
     Vec2 measure(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const;
     static Vec2 estimateSize(std::string_view text, float fontSize, float wrapWidth, float lineSpacing);
 
@@ -70,6 +73,7 @@ private:
     TextAlignment alignment_ = TextAlignment::UpperLeft;
     bool wrap_ = true;
     float lineSpacing_ = 1.0f;
+    bool richText_ = true;
     bool bestFit_ = false;
     int minFontSize_ = 10;
     int maxFontSize_ = 40;

@@ -60,6 +60,9 @@ json pointerCommand(DriverCall& call, Pointer what) {
 
 // Screen pixels beyond any screen, but well within a float.
 constexpr double kMaxPixel = 1e6;
+// Ten seconds of frames for a swipe; wheel notches beyond any real turn.
+constexpr double kMaxSwipeFrames = 600;
+constexpr double kMaxNotches = 1e4;
 
 // drag PATH DX DY: the pointer goes down at the centre of the object's rect (one frame), moves by (DX, DY) screen
 // pixels in kDragSteps equal steps (a frame each) and goes up there (one more frame). DX and DY are the last two words,
@@ -125,6 +128,56 @@ json tapCommand(DriverCall& call) {
             {"frame", call.world().clock().frameCount()}};
 }
 
+// swipe X1 Y1 X2 Y2 [FRAMES]: the pointer goes down at the first screen pixel (one frame), moves to the second in
+// FRAMES even steps (one frame each, 10 by default), and goes up there (one more frame). The answer names what the
+// pointer went down on and which object was dragged (null when no drag began).
+json swipeCommand(DriverCall& call) {
+    UiSystem& ui = uiOf(call);
+    Input& input = ui.input();
+    const Vec2 from{static_cast<float>(call.numberWord(1, "x1", -kMaxPixel, kMaxPixel)),
+                    static_cast<float>(call.numberWord(2, "y1", -kMaxPixel, kMaxPixel))};
+    const Vec2 to{static_cast<float>(call.numberWord(3, "x2", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(4, "y2", -kMaxPixel, kMaxPixel))};
+    const int steps = call.wordCount() > 5 ? static_cast<int>(call.numberWord(5, "frames", 1, kMaxSwipeFrames)) : 10;
+    if (input.isPointerDown()) throw DriverError("the pointer is already down");
+    const std::uint64_t pressBefore = ui.lastPress().serial;
+    const std::uint64_t dragBefore = ui.lastDragBegin().serial;
+    input.injectPointerDown(from);
+    call.runFrame();
+    for (int i = 1; i <= steps; ++i) {
+        input.injectPointerMove(Vec2::lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+        call.runFrame();
+    }
+    input.injectPointerUp(to);
+    call.runFrame();
+    const bool pressed = ui.lastPress().serial > pressBefore;
+    const bool dragged = ui.lastDragBegin().serial > dragBefore;
+    return {{"from", json::array({from.x, from.y})},
+            {"to", json::array({to.x, to.y})},
+            {"hit", pressed ? pathOrNull(ui.lastPress().hit) : json(nullptr)},
+            {"dragged", dragged ? pathOrNull(ui.lastDragBegin().handler) : json(nullptr)},
+            {"frame", call.world().clock().frameCount()}};
+}
+
+// scroll X Y DX DY: the pointer moves to the screen pixel and the wheel turns by DX, DY notches (DY > 0 away from
+// the user), then one frame runs; the answer names the object that took the turn (null when none).
+json scrollCommand(DriverCall& call) {
+    UiSystem& ui = uiOf(call);
+    Input& input = ui.input();
+    const Vec2 at{static_cast<float>(call.numberWord(1, "x", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(2, "y", -kMaxPixel, kMaxPixel))};
+    const Vec2 turn{static_cast<float>(call.numberWord(3, "dx", -kMaxNotches, kMaxNotches)),
+                    static_cast<float>(call.numberWord(4, "dy", -kMaxNotches, kMaxNotches))};
+    const std::uint64_t before = ui.lastScroll().serial;
+    input.injectPointerMove(at);
+    input.injectScroll(turn);
+    call.runFrame();
+    const bool fresh = ui.lastScroll().serial > before;
+    return {{"at", json::array({at.x, at.y})},
+            {"handler", fresh ? pathOrNull(ui.lastScroll().handler) : json(nullptr)},
+            {"frame", call.world().clock().frameCount()}};
+}
+
 json keyCommand(DriverCall& call) {
     Input& input = uiOf(call).input();
     const std::string& name = call.word(1, "key name");
@@ -153,7 +206,8 @@ json typeCommand(DriverCall& call) {
 // through the real hit test, and one frame runs; the answer names the object that took it
 // ({"ok":true,"hit":"Canvas/Overlay/Blocker",...}), and fails when the path does not exist or nothing is hit
 // (the tap still happened then: game code may react to a touch on the open screen).
-// drag PATH DX DY: press there, move by (DX, DY) screen pixels over a few frames, release.
+// drag PATH DX DY: press there, move by (DX, DY) screen pixels over a few frames, release. swipe X1 Y1 X2 Y2: the
+// same between two screen pixels. scroll X Y DX DY: the wheel turned over a screen pixel.
 // key NAME: a key press and release, then one frame. type TEXT: typed text (the rest of the line), then one frame.
 void UiSystem::addDriverCommands(DriverCommands& commands) {
     commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); }, {"click PATH..."});
@@ -162,6 +216,8 @@ void UiSystem::addDriverCommands(DriverCommands& commands) {
     commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); },
                  {"release PATH..."});
     commands.add("tap", tapCommand, {"tap X Y"});
+    commands.add("swipe", swipeCommand, {"swipe X1 Y1 X2 Y2 [FRAMES]"});
+    commands.add("scroll", scrollCommand, {"scroll X Y DX DY"});
     commands.add("key", keyCommand, {"key NAME"});
     commands.add("type", typeCommand, {"type TEXT..."});
 }

@@ -4,12 +4,19 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_group.hpp"
+#include "platform/ui/content_size_fitter.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/layout_group.hpp"
+#include "platform/ui/raw_image.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/rect_mask.hpp"
+#include "platform/ui/scroll_rect.hpp"
+#include "platform/ui/shadow.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
+#include "platform/ui/ui_style.hpp"
 
 namespace platform {
 
@@ -24,6 +31,16 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<ToggleGroup>();
     registry.add<Slider>();
     registry.add<InputField>();
+    registry.add<RectMask>();
+    registry.add<ScrollRect>();
+    registry.add<LayoutElement>();
+    registry.add<HorizontalLayoutGroup>();
+    registry.add<VerticalLayoutGroup>();
+    registry.add<ContentSizeFitter>();
+    registry.add<RawImage>();
+    registry.add<Shadow>();
+    registry.add<Outline>();
+    registry.add<UiStyle>();
 }
 
 } // namespace platform

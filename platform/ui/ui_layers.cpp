@@ -4,7 +4,10 @@
 
 #include "platform/scene/world.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/content_size_fitter.hpp"
 #include "platform/ui/graphic.hpp"
+#include "platform/ui/layout_group.hpp"
+#include "platform/ui/rect_mask.hpp"
 
 namespace platform {
 namespace {
@@ -15,6 +18,18 @@ Graphic* drawnGraphic(const SceneObject& object) {
         if (g && g->enabled() && !g->isDestroying()) return g;
     }
     return nullptr;
+}
+
+bool masks(const SceneObject& object) {
+    const auto* mask = object.getComponent<RectMask>();
+    return mask && mask->enabled() && !mask->isDestroying();
+}
+
+// The clip below `object`: its mask's screen bounds within the clip above.
+std::optional<Rect> clipBelow(const SceneObject& object, const UiFrame& frame, const std::optional<Rect>& above) {
+    if (!masks(object)) return above;
+    const Rect own = boundsOf(mapCorners(frame.toScreen, frame.rect));
+    return above ? intersect(*above, own) : own;
 }
 
 class LayoutPass {
@@ -28,7 +43,7 @@ public:
             if (canvas->enabled()) {
                 std::size_t layer = addLayer(*canvas);
                 UiFrame frame = UiLayout::rootFrame(*canvas, screenSize_);
-                visit(object, frame, GroupState{}.below(object), layer);
+                visit(object, frame, GroupState{}.below(object), layer, std::nullopt);
             }
             return;
         }
@@ -47,11 +62,14 @@ private:
         return layers_.size() - 1;
     }
 
-    void visit(SceneObject& object, const UiFrame& frame, const GroupState& group, std::size_t layer) {
+    void visit(SceneObject& object, const UiFrame& frame, const GroupState& group, std::size_t layer,
+               const std::optional<Rect>& clip) {
         if (Graphic* graphic = drawnGraphic(object))
-            layers_[layer].nodes.push_back(UiNode{&object, graphic, frame, group});
+            layers_[layer].nodes.push_back(UiNode{&object, graphic, frame, group, clip});
         if (customDrawables_ && customDrawables_(object))
-            layers_[layer].nodes.push_back(UiNode{&object, nullptr, frame, group});
+            layers_[layer].nodes.push_back(UiNode{&object, nullptr, frame, group, clip});
+        const std::optional<Rect> childClip = clipBelow(object, frame, clip);
+        if (const LayoutGroup* group = layoutGroupOf(object)) group->arrange(frame.rect.size());
         for (std::size_t i = 0; i < object.childCount(); ++i) {
             SceneObject& child = object.child(i);
             if (!child.activeInHierarchy()) continue;
@@ -60,7 +78,9 @@ private:
                 if (!nested->enabled()) continue;
                 if (nested->overrideSorting()) childLayer = addLayer(*nested);
             }
-            visit(child, UiLayout::childFrame(frame, child), group.below(child), childLayer);
+            if (const auto* fitter = child.getComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+                fitter->fit(frame.rect.size());
+            visit(child, UiLayout::childFrame(frame, child), group.below(child), childLayer, childClip);
         }
     }
 
@@ -79,6 +99,7 @@ std::vector<UiLayer> layoutUi(World& world, Vec2 screenSize, const UiCustomDrawa
 
 bool takesRaycast(const UiNode& node, Vec2 screenPoint) {
     if (!node.graphic || !node.graphic->raycastTarget() || !node.group.blocksRaycasts) return false;
+    if (node.clip && !node.clip->contains(screenPoint)) return false;
     auto inverse = node.frame.toScreen.inverse();
     return inverse && node.frame.rect.contains(inverse->apply(screenPoint));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/canvas_group.hpp"
@@ -19,6 +20,8 @@ struct UiNode {
     Graphic* graphic = nullptr;
     UiFrame frame;
     GroupState group;
+    // Screen pixels the node is clipped to by the RectMasks above it; none when nothing clips it.
+    std::optional<Rect> clip;
 };
 
 // A root canvas or a nested one that overrides sorting, with the graphics it draws.
@@ -36,7 +39,8 @@ struct UiLayer {
 using UiCustomDrawables = std::function<bool(const SceneObject&)>;
 std::vector<UiLayer> layoutUi(World& world, Vec2 screenSize, const UiCustomDrawables& customDrawables = {});
 
-// Whether a raycast at `screenPoint` takes this node: a raycast target not below a group that lets rays through.
+// Whether a raycast at `screenPoint` takes this node: a raycast target not below a group that lets rays through,
+// hit inside its rect and inside its clip.
 bool takesRaycast(const UiNode& node, Vec2 screenPoint);
 
 // The nodes that take a raycast at `screenPoint`, topmost first.

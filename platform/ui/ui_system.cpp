@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/log.hpp"
+#include "platform/core/rich_text.hpp"
 #include "platform/device/device.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/canvas.hpp"
@@ -67,10 +68,20 @@ Vec2 UiSystem::screenSizeOf(const World& world) {
     return {static_cast<float>(device->screenWidth()), static_cast<float>(device->screenHeight())};
 }
 
-Vec2 UiSystem::measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const {
-    if (measurer_) {
+Vec2 UiSystem::measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing,
+                           bool richText) const {
+    const bool tagged = richText && hasRichTextTags(text);
+    if (tagged && !richMeasurer_) return measureText(stripRichText(text), fontSize, wrapWidth, lineSpacing, false);
+    if (const TextMeasurer& measurer = tagged ? richMeasurer_ : measurer_) {
+        std::string key(text);
+        for (float v : {fontSize, wrapWidth, lineSpacing}) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        key.push_back(tagged ? 'r' : 'p');
+        if (auto it = measures_.find(key); it != measures_.end()) return it->second;
         try {
-            return measurer_(text, fontSize, wrapWidth, lineSpacing);
+            const Vec2 size = measurer(text, fontSize, wrapWidth, lineSpacing);
+            if (measures_.size() >= kKeptMeasures) measures_.clear();
+            measures_.emplace(std::move(key), size);
+            return size;
         } catch (const std::exception& e) {
             log::error("text measure failed, using the estimate: {}", e.what());
         }
@@ -134,6 +145,7 @@ void UiSystem::onInput(float) {
         case InputEventType::KeyDown: key(e.text); break;
         case InputEventType::KeyUp: break;
         case InputEventType::Text: typed(e.text); break;
+        case InputEventType::Scroll: scroll(e.scroll); break;
         }
     }
     if (focused_ && !focused_->isActiveAndEnabled()) setFocus(nullptr);
@@ -214,6 +226,7 @@ void UiSystem::pointerMove(Vec2 position) {
             drag && (drag->dragsWithoutThreshold() || Vec2::distance(position, pressPosition_) >= kDragThreshold);
         if (start) {
             dragging_ = true;
+            record(lastDragBegin_, position, hit, dragged);
             PointerEvent e = makeEvent(hit);
             send<BeginDragHandler>(dragged, "onBeginDrag", [&](BeginDragHandler& h) { h.onBeginDrag(e); });
             // Dragging something else than what was pressed cancels the press (a button in a dragged list).
@@ -263,6 +276,16 @@ void UiSystem::key(const std::string& name) {
     if (InputField* field = focused_.get()) {
         World::guarded(*field, "key", [&] { field->pressKey(name); });
     }
+}
+
+void UiSystem::scroll(Vec2 delta) {
+    SceneObject* hit = raycast(position_);
+    SceneObject* target = handlerObject<ScrollHandler>(hit);
+    record(lastScroll_, position_, hit, target);
+    PointerEvent e = makeEvent(hit);
+    e.delta = {};
+    e.scrollDelta = delta;
+    send<ScrollHandler>(target, "onScroll", [&](ScrollHandler& h) { h.onScroll(e); });
 }
 
 void UiSystem::typed(const std::string& text) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/engine_system.hpp"
@@ -32,12 +34,15 @@ class UiSystem final : public EngineSystem {
 public:
     int order() const override { return system_order::kUi; }
     const char* systemName() const override { return "UiSystem"; }
-    // click, press, release PATH | drag PATH DX DY | tap X Y | key NAME | type TEXT
+    // click, press, release PATH | drag PATH DX DY | tap X Y | swipe X1 Y1 X2 Y2 [FRAMES] | scroll X Y DX DY |
+    // key NAME | type TEXT
     void addDriverCommands(DriverCommands& commands) override;
 
     static constexpr Vec2 kDefaultScreenSize{540, 960};
     // Screen pixels the pointer moves from where it went down before a drag starts.
     static constexpr float kDragThreshold = 10.0f;
+    // Text measures kept at most; all are forgotten when there would be more.
+    static constexpr std::size_t kKeptMeasures = 4096;
 
     // Starts with a clean input state. The screen size is the device's (the world's Device service), or the
     // default one in worlds without a device.
@@ -56,10 +61,22 @@ public:
     Vec2 screenSize() const { return screenSizeOf(world_); }
 
     // The renderer installs its font's measure and its textures' sizes; until then texts are estimated
-    // (Text::estimateSize) and sprites have no native size. An empty function removes one.
-    void setTextMeasurer(TextMeasurer measurer) { measurer_ = std::move(measurer); }
+    // (Text::estimateSize) and sprites have no native size. An empty function removes one. Measures are kept (by
+    // text and sizes) until the measurer changes: layout asks for the same texts every frame.
+    void setTextMeasurer(TextMeasurer measurer) {
+        measurer_ = std::move(measurer);
+        measures_.clear();
+    }
+    // Measures text with colour and size tags (see rich_text.hpp); without one, such text is measured by the plain
+    // measurer with its tags taken out.
+    void setRichTextMeasurer(TextMeasurer measurer) {
+        richMeasurer_ = std::move(measurer);
+        measures_.clear();
+    }
     void setSpriteSizeProvider(SpriteSizeProvider provider) { spriteSizes_ = std::move(provider); }
-    Vec2 measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing) const;
+    // `richText`: the text's tags are read rather than measured as text.
+    Vec2 measureText(std::string_view text, float fontSize, float wrapWidth, float lineSpacing,
+                     bool richText = false) const;
     std::optional<Vec2> spriteSize(std::string_view spritePath) const;
 
     void onInput(float unscaledDelta) override;
@@ -98,6 +115,9 @@ public:
     const PointerRecord& lastRelease() const { return lastRelease_; }
     // Only clicks that reached a click handler.
     const PointerRecord& lastClick() const { return lastClick_; }
+    // Drags that began (the handler is the dragged object) and wheel turns (the handler took the scroll).
+    const PointerRecord& lastDragBegin() const { return lastDragBegin_; }
+    const PointerRecord& lastScroll() const { return lastScroll_; }
 
 private:
     void pointerDown(Vec2 position);
@@ -107,12 +127,15 @@ private:
     void hover(SceneObject* hit);
     void key(const std::string& name);
     void typed(const std::string& text);
+    void scroll(Vec2 delta);
     PointerEvent makeEvent(SceneObject* hit) const;
     void record(PointerRecord& record, Vec2 position, SceneObject* hit, SceneObject* handler);
 
     World& world_;
     Input input_;
     TextMeasurer measurer_;
+    TextMeasurer richMeasurer_;
+    mutable std::unordered_map<std::string, Vec2> measures_;
     SpriteSizeProvider spriteSizes_;
     std::vector<UiLayer> layers_;
     UiCustomDrawables customDrawables_;
@@ -127,7 +150,7 @@ private:
     Ref<SceneObject> clickTarget_;
     Ref<SceneObject> dragTarget_;
     std::vector<Ref<SceneObject>> hovered_;
-    PointerRecord lastPress_, lastRelease_, lastClick_;
+    PointerRecord lastPress_, lastRelease_, lastClick_, lastDragBegin_, lastScroll_;
     std::uint64_t serial_ = 0;
 };
 

@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         world_.layers().define(8, "Min");
         world_.layers().define(9, "EnvPoint");
+        world_.layers().define(10, "Preview");
         registerRenderComponents(registry_);
         registerUiComponents(registry_);
         registerPhysicsComponents(registry_);
@@ -259,6 +260,28 @@ TEST_F(PlaySceneTest, ControllerSettingsNameExistingObjects) {
     ASSERT_TRUE(holePlane && targetModel);
     EXPECT_NE(component(*holePlane, "Animator"), nullptr);
     EXPECT_NE(component(*targetModel, "Zintar_ShowModel"), nullptr);
+}
+
+// The target screen shows the real block: its image names the texture that a camera renders the model into, and
+// only that camera sees the model's layer.
+TEST_F(PlaySceneTest, TargetScreenShowsTheBlockItsPreviewCameraRenders) {
+    const json* card = node("Canvas/BG/TargetPanel/BG/TargetModel");
+    ASSERT_NE(card, nullptr);
+    const json* image = component(*card, "RawImage");
+    const json* preview = component(*card, "Zintar_ShowModel");
+    ASSERT_TRUE(image && preview);
+    const json* stage = node(preview->value("stage", ""));
+    const json* model = node(preview->value("model", ""));
+    ASSERT_TRUE(stage && model);
+    EXPECT_FALSE(stage->value("active", true)) << "shown with the screen only";
+    EXPECT_NE(nodeBelow(*model, "1/model"), nullptr) << "the block's skins";
+
+    const json* eye = component(*node("TargetPreview/Camera"), "Camera");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->value("targetTexture", ""), image->value("texture", "?"));
+    EXPECT_EQ(eye->value("cullingMask", json()), json::array({"Preview"}));
+    const std::uint32_t mainMask = component(*node("Main Camera"), "Camera")->value("cullingMask", 0xffffffffu);
+    EXPECT_EQ(mainMask & (1u << 10), 0u) << "the main camera leaves the preview layer out";
 }
 
 // Every animator's states name clip files that parse; holePlane's "holeAnima" among them.

@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/core/color_parse.hpp"
@@ -70,8 +71,10 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
             r.kind = TextureKind::Text;
         } else if (kind == "atlas") {
             r.kind = TextureKind::Atlas;
+        } else if (kind == "frame") {
+            r.kind = TextureKind::Frame;
         } else {
-            f.fail("kind", fmt::format("'{}' is unknown (text, atlas)", kind));
+            f.fail("kind", fmt::format("'{}' is unknown (text, atlas, frame)", kind));
         }
     }
 
@@ -87,7 +90,29 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         if (!o.ok()) return Result<TextureRecipe>::failure(o.error());
     }
 
-    if (f.ok() && r.kind == TextureKind::Text) {
+    if (f.ok() && r.kind == TextureKind::Frame) {
+        r.width = f.requiredInteger("width", 1, kMaxSide);
+        r.height = f.requiredInteger("height", 1, kMaxSide);
+        FrameStyle& frame = r.frame;
+        frame.fill = readColor(f, "color", frame.fill);
+        frame.blur = f.integer("blur", 0, 0, 256);
+        const int shortSide = std::min(r.width, r.height) - 2 * frame.blur;
+        if (f.ok() && shortSide < 1) f.fail("blur", "leaves no shape inside the image");
+        frame.radius = f.integer("radius", std::min(frame.radius, std::max(shortSide / 2, 0)), 0,
+                                 std::max(shortSide / 2, 0));
+        if (const auto* border = f.raw("border"); border && f.ok()) {
+            JsonFields b(*border, where + " border");
+            frame.borderWidth = b.integer("width", 2, 0, 256);
+            frame.borderColor = readColor(b, "color", frame.borderColor);
+            if (!b.ok()) return Result<TextureRecipe>::failure(b.error());
+        }
+        if (const auto* shade = f.raw("shade"); shade && f.ok()) {
+            JsonFields b(*shade, where + " shade");
+            frame.shadeHeight = b.integer("height", 4, 0, kMaxSide);
+            frame.shadeColor = readColor(b, "color", {0, 0, 0, 64});
+            if (!b.ok()) return Result<TextureRecipe>::failure(b.error());
+        }
+    } else if (f.ok() && r.kind == TextureKind::Text) {
         r.width = f.requiredInteger("width", 1, kMaxSide);
         r.height = f.requiredInteger("height", 1, kMaxSide);
         r.text = f.requiredString("text");
@@ -195,7 +220,40 @@ Result<std::vector<TextureRecipe>> resolveTextSources(std::vector<TextureRecipe>
     return R::success(std::move(out));
 }
 
+Image renderFrame(int width, int height, const FrameStyle& frame) {
+    Image image(width, height);
+    const float inset = static_cast<float>(frame.blur);
+    const float halfW = width / 2.0f - inset, halfH = height / 2.0f - inset;
+    const float radius = std::min({static_cast<float>(frame.radius), halfW, halfH});
+    const float bottom = static_cast<float>(height) - inset;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Signed distance from the pixel's centre to the rounded rect's edge (negative inside).
+            const float px = std::abs(x + 0.5f - width / 2.0f) - (halfW - radius);
+            const float py = std::abs(y + 0.5f - height / 2.0f) - (halfH - radius);
+            const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f));
+            const float d = outside + std::min(std::max(px, py), 0.0f) - radius;
+            if (frame.blur > 0) {
+                // Smooth fall-off across [-blur, blur] around the edge.
+                const float t = std::clamp((d + inset) / (2 * inset), 0.0f, 1.0f);
+                image.blend(x, y, frame.fill, 1.0f - t * t * (3 - 2 * t));
+                continue;
+            }
+            const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (cover <= 0) continue;
+            const float inner = std::clamp(0.5f - (d + static_cast<float>(frame.borderWidth)), 0.0f, 1.0f);
+            if (frame.borderWidth > 0) image.blend(x, y, frame.borderColor, cover);
+            image.blend(x, y, frame.fill, frame.borderWidth > 0 ? inner : cover);
+            if (frame.shadeHeight > 0 &&
+                y + 0.5f >= bottom - static_cast<float>(frame.borderWidth + frame.shadeHeight))
+                image.blend(x, y, frame.shadeColor, frame.borderWidth > 0 ? inner : cover);
+        }
+    }
+    return image;
+}
+
 Result<Image> renderTexture(Font& font, const TextureRecipe& r) {
+    if (r.kind == TextureKind::Frame) return Result<Image>::success(renderFrame(r.width, r.height, r.frame));
     if (r.kind == TextureKind::Text) {
         Image image(r.width, r.height, r.background);
         font.draw(image, r.text, {0, 0, r.width, r.height}, r.style);

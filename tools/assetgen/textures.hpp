@@ -1,4 +1,4 @@
-// Texture recipes read from data: text labels and atlases of text cells, rendered to images.
+// Texture recipes read from data: text labels, atlases of text cells and rounded frames, rendered to images.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -14,7 +14,22 @@
 
 namespace platform::assetgen {
 
-enum class TextureKind { Text, Atlas };
+enum class TextureKind { Text, Atlas, Frame };
+
+// A rounded rect filling the image (less `blur` on every side), for sliced UI sprites: panels, buttons, badges and
+// their soft shadows.
+struct FrameStyle {
+    int radius = 16;
+    Rgba fill{255, 255, 255, 255};
+    // A border of this width inside the edge.
+    int borderWidth = 0;
+    Rgba borderColor{0, 0, 0, 255};
+    // Soft edge: the shape's alpha falls off over this many pixels on each side of its edge (a shadow sprite).
+    int blur = 0;
+    // A band of this colour laid over the bottom `shadeHeight` pixels inside the border (a button's lower lip).
+    int shadeHeight = 0;
+    Rgba shadeColor{0, 0, 0, 0};
+};
 
 struct TextureRecipe {
     // Resource path without extension, e.g. "Zintar/Textures/logo".
@@ -35,6 +50,8 @@ struct TextureRecipe {
     int pages = 0;
     TextStyle style;
     Rgba background{};
+    // Frame: the image size (`width`, `height`) and its shape.
+    FrameStyle frame;
 };
 
 Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std::string& where);
@@ -45,5 +62,7 @@ Result<std::vector<TextureRecipe>> parseTextureList(std::string_view text, std::
 Result<std::vector<TextureRecipe>> resolveTextSources(std::vector<TextureRecipe> recipes,
                                                       const std::filesystem::path& baseDir);
 Result<Image> renderTexture(Font& font, const TextureRecipe& recipe);
+// The frame alone, anti-aliased by its distance to the rounded edge (no font needed).
+Image renderFrame(int width, int height, const FrameStyle& frame);
 
 } // namespace platform::assetgen

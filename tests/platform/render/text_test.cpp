@@ -157,4 +157,35 @@ TEST_F(FontTextTest, FullAtlasIsRebuiltBetweenFramesAndOldRunsAreStale) {
     EXPECT_EQ(again.glyphs.size(), 1u);
 }
 
+TEST_F(FontTextTest, RichTextColoursAndSizesItsSpans) {
+    TextStyle style;
+    style.fontSize = 30;
+    style.richText = true;
+    const std::string markup = "获得 <color=#FFD54A>+<size=60>50</size></color> 金币";
+    TextRun run = fonts->layout(markup, style);
+    const std::string plain = "获得 +50 金币";
+    EXPECT_EQ(run.glyphs.size(), 7u) << "the tags draw nothing";
+    const Color gold(Color32(0xFF, 0xD5, 0x4A));
+    std::vector<bool> owned;
+    for (const auto& g : run.glyphs) owned.push_back(g.ownColor);
+    EXPECT_EQ(owned, (std::vector<bool>{false, false, true, true, true, false, false}));
+    EXPECT_EQ(run.glyphs[2].color, gold);
+    // The big digits are about twice as tall as the small plus, and the line as tall as they need.
+    const auto height = [](const GlyphQuad& g) { return g.max.y - g.min.y; };
+    EXPECT_GT(height(run.glyphs[3]), 1.6f * fonts->measure("5", 30).y * 0.6f);
+    EXPECT_GT(run.size.y, fonts->measure(plain, 30).y * 1.5f);
+    EXPECT_EQ(fonts->measureRich(markup, 30), run.size) << "measured as laid out";
+    EXPECT_EQ(fonts->measureRich(plain, 30), fonts->measure(plain, 30)) << "plain text measures as before";
+    // Without rich text the tags are text.
+    style.richText = false;
+    EXPECT_GT(fonts->layout(markup, style).glyphs.size(), 20u);
+    // Wrapped rich text breaks like plain text of the same glyphs.
+    style.richText = true;
+    style.wrapWidth = 120;
+    const TextRun wrapped = fonts->layout("<color=red>合成</color>这个数字 Merge to reach", style);
+    TextStyle plainStyle = style;
+    plainStyle.richText = false;
+    EXPECT_EQ(wrapped.lineWidths, fonts->layout("合成这个数字 Merge to reach", plainStyle).lineWidths);
+}
+
 } // namespace

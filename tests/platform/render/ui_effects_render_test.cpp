@@ -13,6 +13,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "platform/ui/rect_mask.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_app.hpp"
@@ -125,13 +126,34 @@ TEST_F(PassRenderTest, CanvasImagesAndTextsDrawWhereTheLayoutPutsThem) {
     EXPECT_GT(inText.size(), 3u) << "glyph edges, fills and background in the text's rect";
     EXPECT_TRUE(inText.count(0xffffff)) << "white glyph cores";
 
-    // Panel and strip share a call; then the sprite, the fill (white texture again) and the text.
-    EXPECT_EQ(renderer->drawCallsLastFrame(), 4);
+    // None of them overlap: panel, strip and fill (plain colour) share a call, then the sprite, then the text.
+    EXPECT_EQ(renderer->drawCallsLastFrame(), 3);
 
     panel.setActive(false);
     frame = render();
     EXPECT_TRUE(near(frame.pixelAtScreenPoint(panelRect.center().x, panelRect.center().y), Color32(0, 0, 0)))
         << "hidden widgets are not drawn";
+}
+
+TEST_F(PassRenderTest, AMaskedChildShowsOnlyInsideTheMask) {
+    UiSystem ui(world);
+    SceneObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    SceneObject& list = widget(canvas, "List", {0, 0}, {200, 200});
+    list.addComponent<Image>().setColor(Color::blue());
+    list.addComponent<RectMask>();
+    // Half inside, across the mask's top edge; and wholly above it.
+    widget(list, "Straddling", {0, 100}, {200, 100}).addComponent<Image>().setColor(Color::green());
+    widget(list, "Outside", {0, 300}, {200, 100}).addComponent<Image>().setColor(Color::red());
+
+    const Bitmap frame = render();
+    ASSERT_FALSE(frame.empty());
+    const Rect mask = list.getComponent<RectLayout>()->screenRect();
+    const float x = mask.center().x;
+    EXPECT_TRUE(near(frame.pixelAtScreenPoint(x, mask.yMax() - 10), Color32(0, 255, 0))) << "inside the mask";
+    EXPECT_TRUE(near(frame.pixelAtScreenPoint(x, mask.center().y), Color32(0, 0, 255)));
+    EXPECT_TRUE(near(frame.pixelAtScreenPoint(x, mask.yMax() + 10), Color32(0, 0, 0))) << "cut at the mask's edge";
+    EXPECT_TRUE(near(frame.pixelAtScreenPoint(x, mask.yMax() + 200), Color32(0, 0, 0))) << "wholly outside";
 }
 
 TEST_F(PassRenderTest, LinesAndParticlesShowTheirColoursInTheCamerasView) {

@@ -371,6 +371,95 @@ TEST_F(TweenTest, HandlesStaySafeAfterTheTweenEnds) {
     ValueTween<float>().from(1).complete();
 }
 
+TEST_F(TweenTest, RestartPlaysAnEndlessSwingFromItsStartAgain) {
+    x.value = 2;
+    auto swing = move(10, 1).ease(Ease::Linear).loops(-1, LoopType::Yoyo);
+    run(1.5f); // on the way back
+    EXPECT_FLOAT_EQ(x.value, 6.0f);
+    swing.pause();
+    x.value = 5; // moved by something else while paused
+    swing.restart();
+    EXPECT_EQ(x.value, 2.0f) << "the start value read when it first started, not the current one";
+    EXPECT_TRUE(swing.isPlaying());
+    run(0.25f);
+    EXPECT_FLOAT_EQ(x.value, 4.0f) << "forwards from the start";
+    EXPECT_EQ(x.reads, 1);
+}
+
+TEST_F(TweenTest, RewindPutsTheStartBackAndWaits) {
+    int starts = 0;
+    auto tween = move(10, 1).ease(Ease::Linear).delay(0.5f).onStart([&] { ++starts; });
+    run(1);
+    EXPECT_FLOAT_EQ(x.value, 5.0f);
+    tween.rewind();
+    EXPECT_EQ(x.value, 0.0f);
+    EXPECT_TRUE(tween.isActive());
+    EXPECT_FALSE(tween.isPlaying());
+    run(1);
+    EXPECT_EQ(x.value, 0.0f) << "paused at the start";
+    tween.play();
+    run(0.75f);
+    EXPECT_FLOAT_EQ(x.value, 2.5f) << "the delay again, then a quarter of the way";
+    EXPECT_EQ(starts, 2);
+
+    const int writes = x.writes;
+    move(1, 1).rewind();
+    EXPECT_EQ(x.writes, writes) << "a tween that never ran has no start to put back";
+}
+
+TEST_F(TweenTest, EndedTweensRestartOnlyWhenKept) {
+    int completions = 0;
+    auto once = move(10, 1).ease(Ease::Linear);
+    auto kept = manager.to([] { return 0.0f; }, [&](float) {}, 1, 1).autoKill(false).onComplete([&] { ++completions; });
+    run(1);
+    EXPECT_EQ(x.value, 10.0f);
+    EXPECT_FALSE(kept.isActive());
+    EXPECT_EQ(manager.activeCount(), 0u) << "a kept tween that ended is not active";
+    once.restart();
+    run(0.5f);
+    EXPECT_EQ(x.value, 10.0f) << "an ended tween that was not kept is gone";
+
+    kept.restart();
+    EXPECT_TRUE(kept.isActive());
+    run(1);
+    EXPECT_EQ(completions, 2) << "it played through again";
+    EXPECT_EQ(manager.killAll(), 0u) << "the kept tween had ended: dropped, not counted as stopped";
+    kept.restart();
+    EXPECT_FALSE(kept.isActive()) << "a killed tween stays dead";
+}
+
+TEST_F(TweenTest, RestartFromItsOwnCallbackWaitsForTheUpdateToReturn) {
+    int updates = 0;
+    ValueTween<float> tween;
+    tween = move(10, 1).ease(Ease::Linear).autoKill(false).onComplete([&] { tween.restart(); }).onUpdate([&] {
+        ++updates;
+    });
+    run(1);
+    EXPECT_EQ(x.value, 0.0f) << "restarted right after the update that completed it";
+    EXPECT_TRUE(tween.isPlaying());
+    run(0.5f);
+    EXPECT_FLOAT_EQ(x.value, 5.0f);
+    EXPECT_GT(updates, 64);
+}
+
+TEST_F(TweenTest, RestartInsideASequenceIsRefused) {
+    Property y;
+    auto inner = manager.to(y.getter(), y.setter(), 4, 1).ease(Ease::Linear);
+    auto outer = move(10, 1).ease(Ease::Linear);
+    Sequence sequence = manager.sequence().append(outer).append(inner).autoKill(false);
+    run(2);
+    EXPECT_EQ(x.value, 10.0f);
+    EXPECT_EQ(y.value, 4.0f);
+    inner.restart();
+    EXPECT_TRUE(logged("restarts with its sequence"));
+    sequence.restart();
+    EXPECT_EQ(x.value, 0.0f) << "a sequence puts every tween's start back";
+    EXPECT_EQ(y.value, 0.0f);
+    run(1.5f);
+    EXPECT_EQ(x.value, 10.0f);
+    EXPECT_FLOAT_EQ(y.value, 2.0f);
+}
+
 TEST_F(TweenTest, BadInputsAreLoggedNotFatal) {
     manager.to([] { return 0.0f; }, Setter<float>(), 1, 1);
     EXPECT_TRUE(logged("without a setter"));

@@ -150,4 +150,37 @@ TEST_F(UiDriver, TypingIntoAFieldAndEndingWithAKey) {
     EXPECT_EQ(field->text(), "Mary A");
 }
 
+TEST(UiDriverScroll, DragAndWheelMoveAScrollAreaFromTheScript) {
+    testing_support::HeadlessApp h{R"({"name": "Test", "children": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "List", "components": [
+           {"type": "RectLayout", "sizeDelta": [200, 300]}, {"type": "Image"}, {"type": "RectMask"},
+           {"type": "ScrollRect", "content": "Canvas/List/Content", "horizontal": false,
+            "movementType": "clamped"}],
+         "children": [{"name": "Content", "components": [
+           {"type": "RectLayout", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+            "sizeDelta": [0, 1000]}]}]}]}]})"};
+    ASSERT_TRUE(h.started);
+    ScriptDriver driver{*h.app};
+    json dragged = driver.execute("swipe 270 400 270 600 5");
+    EXPECT_EQ(dragged["ok"], true) << dragged.dump();
+    EXPECT_EQ(dragged["hit"], "Canvas/List");
+    EXPECT_EQ(dragged["dragged"], "Canvas/List");
+    auto position = [&] { return driver.execute("tree Canvas/List")["tree"]["normalizedPosition"][1].get<float>(); };
+    EXPECT_LT(position(), 1.0f);
+    json wheel = driver.execute("scroll 270 480 0 100");
+    EXPECT_EQ(wheel["handler"], "Canvas/List");
+    EXPECT_FLOAT_EQ(position(), 1.0f) << "wheeled back up to the top, and no further";
+    EXPECT_TRUE(driver.execute("scroll 5 5 0 1")["handler"].is_null());
+    EXPECT_EQ(driver.execute("swipe 1 2 3")["ok"], false);
+    // Numbers beyond any screen or wheel are refused before the pointer moves (a frame count of 1e19 used to be cast
+    // to int unchecked).
+    const auto frame = h.app->clock().frameCount();
+    EXPECT_EQ(driver.execute("swipe 1 2 3 4 1e19")["error"], "frames must be a number from 1 to 600, not 1e+19");
+    EXPECT_EQ(driver.execute("swipe 1 2 3e9 4")["error"], "x2 must be a number from -1000000 to 1000000, not 3000000000");
+    EXPECT_EQ(driver.execute("scroll 5 5 0 1e30")["error"], "dy must be a number from -10000 to 10000, not 1e+30");
+    EXPECT_EQ(driver.execute("scroll 5 5 0 1 2")["error"], "extra words after scroll X Y DX DY: '2'");
+    EXPECT_EQ(h.app->clock().frameCount(), frame);
+}
+
 } // namespace

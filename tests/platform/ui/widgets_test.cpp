@@ -221,4 +221,42 @@ TEST_F(Compliance, PressingElsewhereOrHidingTheFieldEndsTheEdit) {
     EXPECT_EQ(ends.size(), 2u);
 }
 
+TEST_F(Compliance, AFocusedFieldShowsABlinkingCaretAtTheEndOfItsText) {
+    // 15 units a character (size 30), lines 45 high.
+    ui.setTextMeasurer([](std::string_view text, float size, float, float) {
+        return Vec2{static_cast<float>(text.size()) * size / 2, size * 1.5f};
+    });
+    auto& shown = *label.getComponent<Text>();
+    shown.setFontSize(30);
+    shown.setAlignment(TextAlignment::MiddleLeft);
+    shown.setColor({0.2f, 0.1f, 0, 1});
+    frame();
+    EXPECT_EQ(field.caret(), nullptr) << "made when first needed";
+
+    tap(centreOf(nameBox));
+    type("Ann");
+    ASSERT_NE(field.caret(), nullptr);
+    SceneObject& caret = *field.caret();
+    EXPECT_EQ(caret.parent(), &label);
+    EXPECT_TRUE(field.caretVisible());
+    EXPECT_TRUE(caret.activeSelf());
+    const Rect box = label.getComponent<RectLayout>()->screenRect();
+    const Rect at = caret.getComponent<RectLayout>()->screenRect();
+    EXPECT_FLOAT_EQ(at.x, box.x + 45) << "right after the three characters";
+    EXPECT_FLOAT_EQ(at.height, 45.0f);
+    EXPECT_FLOAT_EQ(at.center().y, box.center().y);
+    EXPECT_EQ(caret.getComponent<Image>()->color(), shown.color()) << "in the text's colour";
+    EXPECT_FALSE(caret.getComponent<Image>()->raycastTarget());
+
+    for (int i = 0; i < 30; ++i) frame(); // half a second
+    EXPECT_FALSE(caret.activeSelf()) << "blinked off";
+    type("e");
+    EXPECT_TRUE(caret.activeSelf()) << "a change shows it again at once";
+    EXPECT_FLOAT_EQ(caret.getComponent<RectLayout>()->screenRect().x, box.x + 60);
+
+    tap({5, 5});
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_FALSE(caret.activeSelf()) << "no caret without the focus";
+}
+
 } // namespace

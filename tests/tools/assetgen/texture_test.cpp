@@ -147,6 +147,37 @@ TEST(Image, BlendingOverTransparentKeepsTheColour) {
     image.blend(5, 5, {1, 2, 3, 255}, 1.0f); // outside: ignored
 }
 
+// Rounded frames: transparent beyond the rounded corners, the border colour along the edge, the fill inside, the
+// lower lip shaded; a blurred frame fades out smoothly towards the image's edge.
+TEST(FrameTexture, RoundedCornersBorderFillAndSoftEdges) {
+    auto recipe = parseTextureRecipe(nlohmann::json::parse(R"({"path": "UI/panel", "kind": "frame", "width": 64,
+        "height": 64, "radius": 16, "color": "#FFFFFF", "border": {"width": 4, "color": "#FF0000"},
+        "shade": {"height": 6, "color": "#000000FF"}})"), "frame");
+    ASSERT_TRUE(recipe.ok()) << recipe.error();
+    const Image frame = renderFrame(64, 64, recipe.value().frame);
+    EXPECT_EQ(frame.at(1, 1).a, 0) << "cut away at the rounded corner";
+    EXPECT_EQ(frame.at(32, 32), (Rgba{255, 255, 255, 255})) << "fill";
+    EXPECT_EQ(frame.at(1, 32), (Rgba{255, 0, 0, 255})) << "border along the edge";
+    EXPECT_EQ(frame.at(32, 56), (Rgba{0, 0, 0, 255})) << "the lower lip, above the border";
+    EXPECT_EQ(frame.at(32, 62), (Rgba{255, 0, 0, 255}));
+
+    FrameStyle soft;
+    soft.radius = 8;
+    soft.blur = 8;
+    soft.fill = {0, 0, 0, 255};
+    const Image shadow = renderFrame(64, 64, soft);
+    EXPECT_EQ(shadow.at(32, 32).a, 255);
+    int previous = 256;
+    for (int x = 16; x >= 0; x -= 2) {
+        const int alpha = shadow.at(x, 32).a;
+        EXPECT_LE(alpha, previous) << "fades out towards the edge at x " << x;
+        previous = alpha;
+    }
+    EXPECT_GT(shadow.at(8, 32).a, 0);
+    EXPECT_LT(shadow.at(8, 32).a, 255);
+    EXPECT_LE(shadow.at(0, 32).a, 2) << "all but gone at the edge";
+}
+
 struct BadTextures {
     const char* text;
     const char* expected;
@@ -167,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadTextures{R"({"textures": {})", "malformed JSON"}, BadTextures{R"({"images": []})", "\"textures\" list"},
         BadTextures{R"({"textures": [{"path":"T/a","kind":"sprite"}]})", "'sprite' is unknown"},
+        BadTextures{R"({"textures": [{"path":"T/a","kind":"frame","width":20,"height":20,"blur":10}]})",
+                    "leaves no shape"},
         BadTextures{R"({"textures": [{"path":"T/a","kind":"text","height":9,"text":"x"}]})",
                     "texture 0 (\"T/a\"): 'width' is missing"},
         BadTextures{R"({"textures": [{"path":"T/a","kind":"text","width":9,"height":9,"text":""}]})",
