@@ -11,15 +11,14 @@
 #include <memory>
 
 #include "platform/anim/anim_components.hpp"
+#include "platform/app/application.hpp"
+#include "platform/app/engine_assembly.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/scene/world.hpp"
-#include "board/board_assembly.hpp"
-#include "platform/app/application.hpp"
-#include "platform/app/engine_assembly.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -29,6 +28,7 @@
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_style.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "screens/game_assembly.hpp"
 
 // Under LeakSanitizer: the system's GL driver keeps allocations until the process ends, and so does an
 // application its window (closing the last GL context unloads the driver).

@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/contact.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
+#include "sdk/framework/PomeruSDK_EventCenter.hpp"
 
 namespace zintar {
 
@@ -211,10 +214,20 @@ void Zintar_CenterBlockController::handleContact(SceneObject& other, bool stay) 
     if (stay) canCheckStay = false;
 }
 
-// Stand-in for the coin rule, which consumes the coin and pays it out.
+// The coin pays its value (the number after "Coin" in its name) into the wallet and goes; its collection
+// animation comes with the coin's own component.
 void Zintar_CenterBlockController::collectCoin(SceneObject& coin) {
-    log::info("block '{}' collected coin '{}'", mNUm, coin.name());
+    if (coin.isDestroying()) return;
+    const std::string& name = coin.name();
+    const std::size_t at = name.find("Coin");
+    int value = 0;
+    const char* first = name.data() + at + 4;
+    const char* last = name.data() + name.size();
+    if (auto [end, ec] = std::from_chars(first, last, value); ec != std::errc() || end != last || value < 0) value = 1;
+    log::info("block '{}' collected coin '{}'", mNUm, name);
     if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->Shake();
+    coin.destroy();
+    pomeru::PomeruSDK_EventCenter::GetInstance().EventTrigger(kCoinCollected, value);
 }
 
 // Stand-in for the chest rule, which opens the chest and hands out its reward.

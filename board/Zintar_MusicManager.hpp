@@ -1,13 +1,9 @@
-// The game's vibration switch and, until the SDK's audio manager plays them, the game's sounds by clip name.
+// The game's vibration switch and the door through which the play code plays its sounds by clip name.
 #pragma once
 
-#include <map>
-#include <string>
 #include <string_view>
 
-#include "platform/audio/audio_source.hpp"
 #include "platform/scene/component.hpp"
-#include "platform/scene/ref.hpp"
 
 namespace zintar {
 
@@ -18,9 +14,6 @@ using namespace platform;
 class Zintar_MusicManager : public Component {
 public:
     static constexpr std::string_view kTypeName = "Zintar_MusicManager";
-    // Where the game's sound clips are, by name.
-    static constexpr std::string_view kSoundFolder = "Zintar/Sound/";
-
     // The one music manager, set when its object is created.
     static inline Zintar_MusicManager* Instance = nullptr;
 
@@ -36,12 +29,9 @@ public:
     void SetIsShake(bool on) { isShake = on; }
     // A light haptic pulse through the running application's device; nothing without one or when switched off.
     void Shake();
-    // Plays the clip "Zintar/Sound/<name>" once (from its start again if it is still sounding); a missing clip is
-    // reported once by the audio system.
+    // Plays the sound `name` of the game's table through the SDK's audio manager (its sound switch and interval
+    // rule apply); a name outside the table is only logged.
     void PlaySound(std::string_view name);
-
-private:
-    std::map<std::string, Ref<AudioSource>, std::less<>> sources_;
 };
 
 } // namespace zintar

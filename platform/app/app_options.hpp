@@ -24,6 +24,8 @@ struct AppOptions {
     std::optional<std::string> script;
     // Pins the device's wall clock at this Unix time (seconds, may have a fraction).
     std::optional<double> clock;
+    // Developer tools (cheat and test shortcuts); the project setting "developerTools" also opens them.
+    bool developerTools = false;
     float frameTime = 1.0f / 60.0f;
     // Asset folders, searched in order; empty means the built-in ones.
     std::vector<std::filesystem::path> assetRoots;

@@ -55,6 +55,8 @@ Application::Application(AppOptions options, std::unique_ptr<KeyValueStore> stor
     world_.setService<Templates>(&templates_);
     world_.setService<Device>(&device_);
     world_.setService<HttpClient>(&http_);
+    developerMode_.enabled = options_.developerTools || project_.developerTools;
+    world_.setService<DeveloperMode>(&developerMode_);
 }
 
 Application::~Application() {

@@ -13,6 +13,7 @@
 #include "platform/resources/templates.hpp"
 #include "platform/routine/routine_scheduler.hpp"
 #include "platform/scene/component_registry.hpp"
+#include "platform/scene/developer_mode.hpp"
 #include "platform/scene/driver_command.hpp"
 #include "platform/scene/engine_system.hpp"
 #include "platform/scene/world.hpp"
@@ -35,6 +36,8 @@ public:
 
     const AppOptions& options() const { return options_; }
     const ProjectSettings& project() const { return project_; }
+    // Developer tools: --dev or the project setting.
+    bool developerMode() const { return developerMode_.enabled; }
     World& world() override { return world_; }
     GameClock& clock() { return world_.clock(); }
     RoutineScheduler& routines() { return routines_; }
@@ -100,6 +103,7 @@ private:
     Device device_;
     HttpClient http_;
     ProjectSettings project_;
+    DeveloperMode developerMode_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     double physicsTimeDue_ = 0.0;
     bool quitRequested_ = false;

@@ -58,6 +58,13 @@ ProjectSettings ProjectSettings::load(Resources& resources) {
     readString(*settings, "firstScene", project.firstScene);
     readString(*settings, "hostReceiver", project.hostReceiver);
     readString(*settings, "title", project.title);
+    if (auto it = settings->find("developerTools"); it != settings->end()) {
+        if (it->is_boolean()) {
+            project.developerTools = it->get<bool>();
+        } else {
+            log::error("'{}': developerTools is not a boolean: left off", kPath);
+        }
+    }
     return project;
 }
 

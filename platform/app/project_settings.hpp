@@ -17,6 +17,8 @@ struct ProjectSettings {
     std::string hostReceiver;
     // The window's title.
     std::string title;
+    // Developer tools (cheat and test shortcuts) on; off by default.
+    bool developerTools = false;
 
     // Reads the file; a missing file gives the defaults, a malformed entry is skipped with an error line.
     static ProjectSettings load(Resources& resources);

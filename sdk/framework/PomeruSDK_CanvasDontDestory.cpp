@@ -1,6 +1,7 @@
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
 
 #include "platform/scene/layers.hpp"
+#include "sdk/framework/PomeruSDK_ConfigData.hpp"
 
 namespace pomeru {
 
@@ -14,8 +15,8 @@ Transform& PomeruSDK_CanvasDontDestory::GetCanvas() {
     layer.setRenderMode(CanvasRenderMode::Camera);
     layer.setSortingOrder(kSortingOrder);
     layer.setScaleMode(CanvasScaleMode::ScaleWithScreenSize);
-    layer.setReferenceResolution(referenceResolutionFor(kVertical));
-    layer.setMatchWidthOrHeight(matchFor(kVertical));
+    layer.setReferenceResolution(referenceResolutionFor(PomeruSDK_ConfigData::isVertical));
+    layer.setMatchWidthOrHeight(matchFor(PomeruSDK_ConfigData::isVertical));
     if (uiLayer) object().setLayer(*uiLayer);
 
     // Draws over what the other cameras drew. It sees only the SDK's own layer: the screen layer is drawn by the UI

@@ -19,8 +19,6 @@ public:
     static constexpr int kSortingOrder = 9;
     // The SDK layer and its camera live on the UI layer; the camera draws nothing else (see GetCanvas).
     static constexpr std::string_view kLayerName = "UI";
-    // The deployment's orientation: portrait (the game's), until the SDK's configuration says otherwise.
-    static constexpr bool kVertical = true;
 
     platform::Ref<platform::Canvas> canvas;
     platform::Ref<platform::Camera> camer;

@@ -6,6 +6,9 @@
 
 namespace pomeru {
 
+// The coin-fly style: coins spread on a circle, or pop up on a grid and bounce.
+enum class PomeruSDK_CoinAniNodeType : int { Spread = 0, ScalToRandomPos = 1 };
+
 struct PomeruSDK_GlobalValue {
     static constexpr std::string_view kDefaultGameName = "YouGameName";
 
@@ -21,8 +24,14 @@ struct PomeruSDK_GlobalValue {
     static constexpr std::string_view AudioVolControl = "Key_AudioVol";
     static constexpr std::string_view Key_Gold = "Key_Gold";
 
+    // The coin-fly style the SDK's coin animation plays (start-up sets Spread).
+    static inline PomeruSDK_CoinAniNodeType CoinType = PomeruSDK_CoinAniNodeType::Spread;
+
     // Back to the values a run starts with.
-    static void Reset() { GameName = std::string(kDefaultGameName); }
+    static void Reset() {
+        GameName = std::string(kDefaultGameName);
+        CoinType = PomeruSDK_CoinAniNodeType::Spread;
+    }
 };
 
 } // namespace pomeru

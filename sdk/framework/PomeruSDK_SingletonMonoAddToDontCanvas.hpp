@@ -19,6 +19,9 @@ public:
         return instance.get();
     }
 
+    // The live instance, never made here (for parts that must not bring the canvas object up, such as a leaving one).
+    static T* ExistingInstance() { return liveComponent(instance); }
+
 private:
     static void ResetInstance() { instance.reset(); }
     static inline platform::Ref<T> instance;

@@ -2,8 +2,12 @@
 
 #include "platform/scene/component_registry.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
+#include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
+#include "sdk/framework/PomeruSDK_CoinAni.hpp"
+#include "sdk/framework/PomeruSDK_CoinData.hpp"
 #include "sdk/framework/PomeruSDK_MonoMgr.hpp"
+#include "sdk/framework/PomeruSDK_ShowToast.hpp"
 
 namespace pomeru {
 
@@ -11,6 +15,11 @@ void registerSdkFrameworkComponents(platform::ComponentRegistry& registry) {
     registry.add<PomeruSDK_CanvasDontDestory>();
     registry.add<PomeruSDKTimer>();
     registry.add<PomeruSDK_MonoController>();
+    registry.add<PomeruSDK_AudioMgr>();
+    registry.add<PomeruSDK_ShowToastBase>();
+    registry.add<PomeruSDK_ShowToastMgr>();
+    registry.add<PomeruSDK_CoinAniNode>();
+    registry.add<PomeruSDK_CoinLable>();
 }
 
 } // namespace pomeru

@@ -10,7 +10,7 @@ namespace pomeru {
 
 // For EngineParts::startupHooks (before the first scene): binds the SDK's statics to the application's world for as
 // long as the application lives (they are reset when it goes), and puts the timer scheduler on the persistent SDK
-// canvas object.
+// canvas object; adds the SDK's driver commands.
 void sdkStartupHook(platform::Application& app);
 
 } // namespace pomeru

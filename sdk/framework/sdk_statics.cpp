@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 
 namespace pomeru {
@@ -32,6 +33,7 @@ void resetSdkStatics() {
     const std::vector<void (*)()> all = resets();
     for (void (*reset)() : all) reset();
     PomeruSDK_GlobalValue::Reset();
+    PomeruSDK_ConfigData::Reset();
     boundWorld = nullptr;
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "board/board_assembly.hpp"
 #include "platform/app/driver/tree_json.hpp"
 #include "platform/storage/memory_store.hpp"
+#include "screens/game_assembly.hpp"
 
 using namespace platform;
 

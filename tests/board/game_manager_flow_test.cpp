@@ -12,7 +12,6 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/board_assembly.hpp"
 #include "board/board_components.hpp"
 #include "config_fixture.hpp"
 #include "platform/anim/anim_components.hpp"
@@ -26,6 +25,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "screens/game_assembly.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace platform;

@@ -149,16 +149,20 @@ TEST_F(PlaySceneTest, HasEveryObjectTheControllerFinds) {
     };
     for (const char* path : paths) EXPECT_NE(node(path), nullptr) << path;
 
-    const char* hidden[] = {"Canvas/BG/TargetPanel",         "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
-                            "Canvas/BG/RewardPanel",         "Canvas/BG/CheckinPanel",   "Canvas/BG/NotClickImage",
-                            "Canvas/BG/SkinGuidance",        "Canvas/BG/coinPanel",      "Center/holePlane",
-                            "Canvas/BG/Finger/FingerAnima01"};
+    const char* hidden[] = {"Canvas/BG/TargetPanel",  "Canvas/BG/TongGuangPanel", "Canvas/BG/JiangLiPanel",
+                            "Canvas/BG/RewardPanel",  "Canvas/BG/CheckinPanel",   "Canvas/BG/NotClickImage",
+                            "Canvas/BG/SkinGuidance", "Center/holePlane",         "Canvas/BG/Finger/FingerAnima01"};
     for (const char* path : hidden) {
         const json* o = node(path);
         ASSERT_NE(o, nullptr) << path;
         EXPECT_FALSE(active(*o)) << path << " should start hidden";
     }
     EXPECT_TRUE(active(*node("Center/plane")));
+    // The coin counter shows from the start.
+    EXPECT_TRUE(active(*node("Canvas/BG/coinPanel")));
+    EXPECT_NE(component(*node("Canvas/BG/coinPanel"), "Zintar_CoinPanel"), nullptr);
+    EXPECT_NE(component(*node("Canvas/BG/coinPanel/CoinText"), "Text"), nullptr);
+    EXPECT_NE(node("Canvas/BG/coinPanel/Icon"), nullptr);
     ASSERT_NE(component(*node("Canvas/BG/TargetPanel/BG/ConfirmButton"), "Button"), nullptr);
     EXPECT_NE(component(*node("Canvas/BG/TargetPanel/BG/TargetModel"), "Zintar_ShowModel"), nullptr);
     EXPECT_NE(component(*node("Canvas/BG/TargetPanel/BG/NumText"), "Text"), nullptr);

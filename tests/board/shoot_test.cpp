@@ -11,7 +11,6 @@
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/board_assembly.hpp"
 #include "platform/anim/line_renderer.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/application.hpp"
@@ -24,6 +23,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "screens/game_assembly.hpp"
 
 using namespace platform;
 using namespace zintar;

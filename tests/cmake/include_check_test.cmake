@@ -127,6 +127,19 @@ check_case(NAME sdk_folder_including_the_game RESULT fail
     FILES sdk/framework/t.cpp "#include \"board/b.hpp\""
           board/b.hpp "#pragma once")
 
+# The screens link the board and may include it; the board includes nothing of the screens.
+set(board "board|board|FALSE|core,scene|sdk/framework")
+check_case(NAME screens_include_the_board_they_link RESULT pass
+    FOLDERS "screens|screens|FALSE|core,scene|board,sdk/framework" ${board} ${sdk}
+    FILES screens/w.cpp "#include \"board/b.hpp\"\n#include \"sdk/framework/timer.hpp\""
+          board/b.hpp "#pragma once")
+
+check_case(NAME board_including_the_screens RESULT fail
+    EXPECT [[board/b.cpp includes "screens/w.hpp", but board does not link the library of screens]]
+    FOLDERS "screens|screens|FALSE|core,scene|board,sdk/framework" ${board} ${sdk}
+    FILES board/b.cpp "#include \"screens/w.hpp\""
+          screens/w.hpp "#pragma once")
+
 check_case(NAME engine_folder_including_the_sdk RESULT fail
     EXPECT [[platform/scene/s.cpp includes "sdk/framework/timer.hpp", but the engine layer includes nothing of the game or the SDK]]
     FOLDERS ${scene} ${sdk}

@@ -41,6 +41,21 @@ code=$?
 printf '%s\n' "$out" | sed -n 4p | grep -q '"handler":"Canvas/BG/ShootButton"' || fail "the drag did not reach the shoot control: $out"
 printf '%s\n' "$out" | sed -n 6p | grep -q '"tarX":-25' || fail "the drag did not turn the board by 25 degrees: $out"
 printf '%s\n' "$out" | sed -n 7p | grep -q 'colliders.Length' || fail "the release did not fire: $out"
+# The wallet: payments and purchases as given, the refusal, a coin flight paying on arrival, and the SDK toast.
+out=$(printf 'frames 3\nwallet add 500\nwallet sub 499\nwallet sub 5\nwallet sub -5\nwallet fly 7\nwait 3\nstore get Key_Gold int\nsdk toast show hi there\nsdk toast hide\n' |
+      "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "wallet script exited $code: $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"gold":500,"paid":true' || fail "wallet add: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"gold":1,"paid":true' || fail "wallet sub: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q '"gold":1,"paid":false' || fail "wallet refusal: $out"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"gold":1,"paid":false' || fail "wallet negative: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"value":8' || fail "wallet fly did not pay on arrival: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"toast":"PomeruSDK_CanvasDontDestory/toastNode"' || fail "sdk toast: $out"
+# Words beyond the wallet's and the toast's usage are refused before anything runs.
+out=$(printf 'frames 3\nwallet add 5 6\nsdk toast hide now\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
+printf '%s\n' "$out" | sed -n 2p | grep -q "extra words after wallet add|sub|fly AMOUNT: '6'" || fail "wallet extra words: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q "extra words after sdk toast hide: 'now'" || fail "toast extra words: $out"
 # A second instance on the data folder of a running one is refused at start, naming the folder; the first plays on.
 data=$(mktemp -d)
 coproc FIRST { "$zintar" --headless --data-dir "$data" --script - 2>/dev/null; }

@@ -1,5 +1,5 @@
 // Lines of a driver script: split into words, checked against the usage of the command they name (every command
-// the assembled engine offers), then read word by word as commands read them. Nothing is run.
+// the assembled game offers), then read word by word as commands read them. Nothing is run.
 #include <map>
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "platform/app/engine_assembly.hpp"
 #include "platform/host/scripted_host.hpp"
 #include "platform/storage/memory_store.hpp"
+#include "screens/game_assembly.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::AppOptions options;
     options.headless = true;
     options.assetRoots = {ZINTAR_ASSETS_DIR};
-    platform::EngineParts parts;
+    platform::EngineParts parts = zintar::gameParts();
     parts.store = std::make_unique<platform::MemoryStore>();
     parts.host = std::make_unique<platform::ScriptedHost>();
     app = platform::assembleApplication(options, std::move(parts)).release();

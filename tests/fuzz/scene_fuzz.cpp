@@ -2,11 +2,11 @@
 // settings, included templates from the shipped assets, references), then dropped before it goes live.
 #include <memory>
 
-#include "board/board_assembly.hpp"
 #include "fuzz_support.hpp"
 #include "platform/core/json_input.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/template_builder.hpp"
+#include "screens/game_assembly.hpp"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <iostream>
 
-#include "board/board_assembly.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/app/windowed_runner.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/default_store_path.hpp"
+#include "screens/game_assembly.hpp"
 
 namespace {
 
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
     std::string dataDir;
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Folder of the store and the log file");
+    cli.add_flag("--dev", options.developerTools, "Developer tools: cheat and test shortcuts (off by default)");
     cli.add_flag("--fresh", options.fresh, "Start with an empty store kept in memory (nothing is saved)");
     cli.add_option("--lang", options.language, "Language of the texts")->check(CLI::IsMember({"zh", "en"}));
     cli.add_option("--scene", options.scene, "Scene to start in (default: the project's first scene)");

@@ -162,26 +162,38 @@ INSTANTIATE_TEST_SUITE_P(
                               {"name":"b","path":"S/a","kind":"tone","duration":1}]})",
                 "the path is used twice"}));
 
-TEST(ShippedSounds, HoldEveryClipTheGamePlays) {
+// The game's table of 41 clips is checked against the generated files by the board's tests; here: where they go, that
+// no two sound alike, and that the collect notes climb.
+TEST(ShippedSounds, FortyOneDistinctClipsUnderTheAudioFolder) {
     auto list = parseSoundList(readText(ZINTAR_ASSETGEN_DATA_DIR "/sounds.json"), "sounds.json");
     ASSERT_TRUE(list.ok()) << list.error();
-    std::vector<std::string> wanted{"shoot",     "coin_hit01", "coin_hit02", "baoXiang_hit", "baoXiang_Down",
-                                    "explosion", "laba_use",   "click",      "levelup",      "win",
-                                    "lose",      "countdown",  "reward",     "chest_open",   "bgm"};
-    for (int i = 1; i <= 8; ++i) wanted.push_back("merge" + std::to_string(i));
-    for (const auto& name : wanted) {
-        auto it = std::find_if(list.value().begin(), list.value().end(), [&](const auto& r) { return r.name == name; });
-        ASSERT_NE(it, list.value().end()) << name;
-        EXPECT_EQ(it->path, "Zintar/Sound/" + name);
+    const auto& clips = list.value();
+    EXPECT_EQ(clips.size(), 41u);
+    std::vector<std::vector<std::int16_t>> samples;
+    for (const auto& r : clips) {
+        EXPECT_EQ(r.path, "Zintar/audio/" + r.name);
+        EXPECT_LE(r.duration, 1.5) << r.name << " is a short effect";
+        samples.push_back(synthesize(r, kSampleRate));
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        for (std::size_t j = i + 1; j < samples.size(); ++j)
+            EXPECT_NE(samples[i], samples[j]) << clips[i].name << " and " << clips[j].name << " are the same sound";
+
+    double last = 0;
+    for (int i = 1; i <= 15; ++i) {
+        const std::string name = "collect_" + std::to_string(i);
+        auto it = std::find_if(clips.begin(), clips.end(), [&](const auto& r) { return r.name == name; });
+        ASSERT_NE(it, clips.end()) << name;
+        EXPECT_GT(it->frequency, last) << name << " does not rise above the one before";
+        last = it->frequency;
     }
 }
 
-TEST(ShippedSounds, MusicLoopsWithoutAClick) {
-    auto list = parseSoundList(readText(ZINTAR_ASSETGEN_DATA_DIR "/sounds.json"), "sounds.json");
-    ASSERT_TRUE(list.ok()) << list.error();
-    auto bgm = std::find_if(list.value().begin(), list.value().end(), [](const auto& r) { return r.name == "bgm"; });
-    ASSERT_NE(bgm, list.value().end());
-    auto samples = synthesize(*bgm, kSampleRate);
+TEST(Music, LoopsWithoutAClick) {
+    SoundRecipe tune = recipe(R"({"name": "tune", "path": "S/tune", "kind": "music", "noteDuration": 0.25,
+        "duration": 8.0, "envelope": {"attack": 0.01, "decay": 0.15, "sustain": 0.35, "release": 0.08},
+        "notes": ["E5", "-", "G5", "-", "C6", "-", "G5", "-"], "bass": ["C3", "A2", "F2", "G2"], "bassSteps": 8})");
+    auto samples = synthesize(tune, kSampleRate);
     EXPECT_GE(samples.size(), static_cast<std::size_t>(7 * kSampleRate));
     // Both ends of the loop sit at silence, so the seam does not pop.
     EXPECT_LE(std::abs(samples.front()), 100);
