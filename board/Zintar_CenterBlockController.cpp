@@ -76,7 +76,10 @@ void Zintar_CenterBlockController::describe(nlohmann::json& node) const {
 
 void Zintar_CenterBlockController::SetCanMerge(bool value) {
     canMerge = value;
-    if (value) canCheckStay = true;
+    if (value) {
+        canCheckStay = true;
+        stayCheckSpent_ = false;
+    }
 }
 
 void Zintar_CenterBlockController::SetMNUm(std::string num) {
@@ -185,16 +188,25 @@ void Zintar_CenterBlockController::onContactStay(const Contact& contact) {
     handleContact(contact.other, true);
 }
 
+void Zintar_CenterBlockController::onPhysicsStep() {
+    // The re-armed check covers every continuing contact of one step (the floor's comes first and would otherwise
+    // spend it): it is cleared before the next step's contacts.
+    if (stayCheckSpent_) {
+        stayCheckSpent_ = false;
+        canCheckStay = false;
+    }
+}
+
 void Zintar_CenterBlockController::handleContact(SceneObject& other, bool stay) {
     if (!canMerge) return;
     if (SceneObject* coin = canCoin ? namedAtOrAbove(other, "Coin") : nullptr) {
         collectCoin(*coin);
-        if (stay) canCheckStay = false;
+        if (stay) stayCheckSpent_ = true;
         return;
     }
     if (SceneObject* chest = canCoin ? namedAtOrAbove(other, "BaoXiang") : nullptr) {
         collectBaoXiang(*chest);
-        if (stay) canCheckStay = false;
+        if (stay) stayCheckSpent_ = true;
         return;
     }
     // A block in its merge animation has no body: the touch then names its model, below the block component.
@@ -211,7 +223,7 @@ void Zintar_CenterBlockController::handleContact(SceneObject& other, bool stay) 
             log::warn("blocks '{}' touched with no game manager to merge them", mNUm);
         }
     }
-    if (stay) canCheckStay = false;
+    if (stay) stayCheckSpent_ = true;
 }
 
 // The coin pays its value (the number after "Coin" in its name) into the wallet and goes; its collection

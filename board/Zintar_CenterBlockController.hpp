@@ -62,6 +62,7 @@ public:
     void onDestroy() override;
     void onContactBegin(const Contact& contact) override;
     void onContactStay(const Contact& contact) override;
+    void onPhysicsStep() override;
     void describe(nlohmann::json& node) const override;
 
     // Number, scale index, skin, looks and size of a new block.
@@ -101,6 +102,8 @@ private:
     void collectBaoXiang(SceneObject& chest);
     void leaveDangerZone();
 
+    // The re-armed stay check was used in this step's contacts; it ends before the next step's.
+    bool stayCheckSpent_ = false;
     // What the template's body was, so that a body added back keeps the block upright and equally heavy.
     float bodyMass_ = 1.0f;
     Constraints bodyConstraints_ = Constraints::None;

@@ -3,21 +3,26 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
+#include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "board/Zintar_PanelAnima.hpp"
+#include "board/Zintar_ScorePanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/sdk_standins.hpp"
 #include "platform/anim/animator.hpp"
+#include "platform/anim/particle_effect.hpp"
+#include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/device/device.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/render/world_text.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/scene/layers.hpp"
@@ -28,6 +33,8 @@
 #include "platform/tween/tween_manager.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
+#include "sdk/framework/PomeruSDKTimer.hpp"
+#include "sdk/services/PomeruSDKManager.hpp"
 
 namespace zintar {
 namespace {
@@ -105,7 +112,8 @@ void Zintar_GameManager::describe(nlohmann::json& node) const {
 
 void Zintar_GameManager::onCreate() {
     Instance = this;
-    showAge(world().find("Canvas/BG/age"), world().find("Canvas/BG"));
+    if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance())
+        sdk->showAge(world().find("Canvas/BG/age"), world().find("Canvas/BG"));
 }
 
 void Zintar_GameManager::onStart() {
@@ -134,7 +142,12 @@ void Zintar_GameManager::onStart() {
     }
 
     if (TweenManager* tm = world().service<TweenManager>()) {
-        tm->sequence().appendInterval(2.0f).appendCallback([] { showBanner(); }).target(this, lifetime());
+        tm->sequence()
+            .appendInterval(2.0f)
+            .appendCallback([] {
+                if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance()) sdk->showBanner();
+            })
+            .target(this, lifetime());
     }
 }
 
@@ -296,6 +309,33 @@ void Zintar_GameManager::shake() {
     if (Zintar_MusicManager::Instance) Zintar_MusicManager::Instance->Shake();
 }
 
+void Zintar_GameManager::playSound(std::string_view name) {
+    if (Zintar_MusicManager::Instance) Zintar_MusicManager::Instance->PlaySound(name);
+}
+
+void Zintar_GameManager::stopSound(std::string_view name) {
+    if (Zintar_MusicManager::Instance) Zintar_MusicManager::Instance->StopSound(name);
+}
+
+void Zintar_GameManager::spawnEffect(const Zintar_Template& path, SceneObject* parent, std::optional<Vec3> at,
+                                     float scale) {
+    if (path.empty()) return;
+    const Vec3 position = at ? *at : (parent ? parent->transform().position() : Vec3{});
+    SceneObject* effect = instantiate(templates(), "effect", path, position, parent);
+    if (!effect) return;
+    effect->transform().setLocalScale(Vec3::one() * scale);
+    Ref<SceneObject> ref(effect);
+    auto done = [ref] {
+        if (ref) ref->destroy();
+    };
+    if (auto* particles = effect->getComponentInChildren<ParticleEffect>()) {
+        particles->setOnStopped(done);
+        particles->play();
+    } else {
+        pomeru::PomeruSDKTimer::Once(kEffectLifetime, done, effect);
+    }
+}
+
 void Zintar_GameManager::startBoardTimers() {
     canCreateBaoXiang = true;
     nowRewardTime = RewardTime;
@@ -396,6 +436,8 @@ Zintar_CenterBlockController* Zintar_GameManager::createBlock(const Zintar_Templ
         made->destroy();
         return nullptr;
     }
+    // Blocks of the board are on "Min" for every sphere query; a shoot block joins it when fired.
+    if (templatePath == centerBlockPre) ChangeLayer(*made, "Min");
     block->Init(num, areaIndex);
     return block;
 }
@@ -576,10 +618,7 @@ void Zintar_GameManager::DaoJuClickUp() {
 
 void Zintar_GameManager::SetBlockMerge(bool bl) {
     for (const auto& ref : centerBlockList) {
-        Zintar_CenterBlockController* block = ref.get();
-        if (!block) continue;
-        block->canMerge = bl;
-        if (bl) block->canCheckStay = true;
+        if (Zintar_CenterBlockController* block = ref.get()) block->SetCanMerge(bl);
     }
 }
 
@@ -647,9 +686,10 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData& gameData) {
 }
 
 void Zintar_GameManager::BlockMerge(Zintar_CenterBlockController& block1, Zintar_CenterBlockController& block2) {
-    // Stand-in for the merge rule: the new block only, without blasts, score, combo counter, sound or effects.
+    // 1. Every merge, a black blast too, restarts the combo window.
     ++lianJiCount;
     nowLianJiTime = lianJiTime;
+    // 2.
     const Vec3 p1 = block1.transform().position();
     const Vec3 p2 = block2.transform().position();
     const std::string num = block1.MNUm();
@@ -658,19 +698,109 @@ void Zintar_GameManager::BlockMerge(Zintar_CenterBlockController& block1, Zintar
     });
     block1.object().destroy();
     block2.object().destroy();
-    if (num == kBlack) return;
+    // 3.
+    const float mx = (p1.x + p2.x) * 0.5f;
+    const float mz = (p1.z + p2.z) * 0.5f;
 
+    // 4. A black pair blasts the pieces around it; no block, no points, no counter.
+    if (num == kBlack) {
+        const Vec3 centre{mx, kMergeHeight, mz};
+        Blast(centre, kBlackBlastForce, kBlackBlastRadius);
+        spawnEffect(bombEffect, effectPoint.get(), centre, 1.0f);
+        playSound("explosion");
+        shake();
+        return;
+    }
+
+    // 5.
     const int index = IndexOf(num);
     std::optional<std::string> next = ladderEntry(index < 0 ? -1 : index + 1, "BlockMerge");
     if (!next) return;
-    const Vec3 middle{(p1.x + p2.x) * 0.5f, 0.6f, (p1.z + p2.z) * 0.5f};
     const int scaleIndex = index + 1 - lowestRungFor(targetIndex);
+    // 6. (Init comes with the creation.)
     Zintar_CenterBlockController* made =
-        createBlock(centerBlockPre, middle, centerBlockParent.get(), *next, scaleIndex);
+        createBlock(centerBlockPre, {mx, kMergeHeight, mz}, centerBlockParent.get(), *next, scaleIndex);
     if (!made) return;
     centerBlockList.emplace_back(made);
+    if (*next == targetScore) {
+        canShoot = false;
+        setActive(NotClickImage.get(), true);
+    }
     made->PosCheek();
+    // 7.
+    const float scaleY = made->transform().localScale().y;
+    spawnEffect(mergeEffect, effectPoint.get(), Vec3{mx, scaleY * 0.5f + 1.0f, mz},
+                kBaseScale + 0.5f + kScaleStep * static_cast<float>(scaleIndex));
+    // 8.
+    const int points = MergePoints(index, lianJiCount);
+    if (Zintar_ScorePanel* panel = Zintar_ScorePanel::Instance)
+        panel->ShowMergeScore(points, {mx, (p1.y + p2.y) * 0.5f + 2.0f, mz});
+    // 9.
+    PlayMergeAduio(lianJiCount);
+    shake();
+    // 10.
+    if (lianJiCount >= 2) showComboCounter();
+    // 11.
     made->PlayMergeAnimation(mergeAnima);
+}
+
+int Zintar_GameManager::MergePoints(int index, int comboCount) {
+    return (comboCount <= 1 ? 4 : 16) + 2 * index;
+}
+
+void Zintar_GameManager::Blast(Vec3 centre, float force, float radius) {
+    PhysicsWorld* physics = PhysicsWorld::of(world());
+    auto layer = world().layers().byName("Min");
+    if (!physics || !layer) return;
+    std::vector<RigidBody*> bodies;
+    for (Collider* collider : physics->overlapSphere(centre, radius, 1u << *layer, false)) {
+        if (RigidBody* body = collider->attachedRigidBody()) bodies.push_back(body);
+    }
+    // A body with several colliders in range is pushed once.
+    std::sort(bodies.begin(), bodies.end());
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    for (RigidBody* body : bodies) body->addExplosionForce(force, centre, radius, 0.0f, ForceMode::Force);
+}
+
+void Zintar_GameManager::showComboCounter() {
+    if (SceneObject* shown = lianJiTextEffect.get()) shown->destroy();
+    lianJiTextEffect.reset();
+    SceneObject* counter = instantiate(templates(), "BlockMerge", lianJiTextEffectPre, {0, 0, 0}, lianJiParent.get());
+    if (!counter) return;
+    // The template's own place under the combo parent, not the world origin.
+    counter->transform().setLocalPosition({0, 0, 0});
+    lianJiTextEffect = counter;
+    if (auto* effect = counter->getComponent<Zintar_LianJiTextEffect>()) {
+        effect->InitEffect(lianJiCount, lianJiImage);
+        effect->PlayEffect();
+    } else {
+        log::error("BlockMerge: '{}' carries no Zintar_LianJiTextEffect", lianJiTextEffectPre);
+    }
+}
+
+void Zintar_GameManager::PlayMergeAduio(int count) {
+    if (count >= 3) stopSound("collect_" + std::to_string(count - 1));
+    if (count >= 1 && count <= 15) {
+        playSound("collect_" + std::to_string(count));
+    } else if (count >= 16) {
+        playSound("collect_15");
+    }
+}
+
+std::string Zintar_GameManager::GuLiZiAnimaSkin() {
+    static constexpr std::array<std::string_view, 6> kEnglish{"en/awesome", "en/great",     "en/splendid",
+                                                              "en/super",   "en/wonderful", "en/wow"};
+    static constexpr std::array<std::string_view, 6> kChinese{"ch/wurenkedi", "ch/youxiu",    "ch/wanmei",
+                                                              "ch/lihai",     "ch/taibangle", "ch/wao"};
+    const auto slot = static_cast<std::size_t>(((guLiZiSkinIndex % 6) + 6) % 6);
+    std::string skin(language == "en" ? kEnglish[slot] : kChinese[slot]);
+    guLiZiSkinIndex = (guLiZiSkinIndex + 1) % 6;
+    return skin;
+}
+
+void Zintar_GameManager::SetMagnetciAndMerge(bool bl) {
+    setMagnet(bl);
+    SetBlockMerge(bl);
 }
 
 void Zintar_GameManager::CheckTargetScore(const std::string& num, Zintar_CenterBlockController&) {
@@ -679,10 +809,27 @@ void Zintar_GameManager::CheckTargetScore(const std::string& num, Zintar_CenterB
 }
 
 void Zintar_GameManager::CheckLianJi() {
-    // Stand-in for the combo rule: the window runs out and the count restarts, without rewards.
     if (nowLianJiTime <= 0) return;
     nowLianJiTime -= world().clock().deltaTime();
-    if (nowLianJiTime <= 0) lianJiCount = 0;
+    if (nowLianJiTime > 0) return;
+    if (lianJiCount > 2) {
+        playSound("LianJi_Reward");
+        spawnEffect(caiDaiEffect, caiDaiEffectPoint.get(), std::nullopt, 1.0f);
+        if (SceneObject* words = guLiZiAnima.get()) {
+            words->setActive(true);
+            if (auto* player = words->getComponent<SkeletonPlayer>()) {
+                player->setSkin(GuLiZiAnimaSkin());
+                player->setAnimation(0, "animation", false);
+            }
+        }
+        CreateCoin(lianJiCount);
+    }
+    lianJiCount = 0;
+}
+
+void Zintar_GameManager::CreateCoin(int count) {
+    // Stand-in for the coins on the board: the coin a combo earns is logged.
+    log::info("CreateCoin: a coin worth {} would drop", count - 2);
 }
 
 void Zintar_GameManager::CheckReward() {

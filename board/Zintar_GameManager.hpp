@@ -64,6 +64,13 @@ public:
     static constexpr float kDropInterval = 0.03f;
     // Every kBlackEvery-th shoot block is a black one.
     static constexpr int kBlackEvery = 16;
+    // Where merge results and blasts are centred, above the floor.
+    static constexpr float kMergeHeight = 0.6f;
+    // The blast of two black blocks.
+    static constexpr float kBlackBlastForce = 1000.0f;
+    static constexpr float kBlackBlastRadius = 3.0f;
+    // Seconds an effect without particles is kept.
+    static constexpr float kEffectLifetime = 2.0f;
     // Coins in the wallet above which the skin hint is offered.
     static constexpr int kSkinHintCoins = 150;
     // Stored skin ids above this are damage, not a skin (the store offers a handful).
@@ -196,13 +203,28 @@ public:
     // Puts the target on the flag and raises it.
     void RaiseFlag();
 
-    // Stand-ins of rules that come later.
-    // Merge rule: the next-rung block between the two, or a plain removal for a pair of black blocks.
+    // Two equal blocks that touched: the next-rung block between them with its points, burst, sound and combo
+    // counter, or for a black pair a blast of the pieces around them.
     void BlockMerge(Zintar_CenterBlockController& block1, Zintar_CenterBlockController& block2);
+    // Points of a merge of ladder index `index` as merge `comboCount` of its combo.
+    static int MergePoints(int index, int comboCount);
+    // An explosion force (continuous, one step, linear fall-off, no lift) on every body with a collider on "Min"
+    // within `radius` of `centre`, once per body; a negative force pulls.
+    void Blast(Vec3 centre, float force, float radius);
+    // Combo window: when it runs out, a combo of three or more merges is rewarded; the count restarts.
+    void CheckLianJi();
+    // The merge sound of the combo's `count`-th merge: "collect_1" up to "collect_15".
+    void PlayMergeAduio(int count);
+    // The next encouragement word in the current language, in turn.
+    std::string GuLiZiAnimaSkin();
+    // Magnet and merging on or off together (overlay screens).
+    void SetMagnetciAndMerge(bool bl);
+
+    // Stand-ins of rules that come later.
     // Level target check: logs the number.
     void CheckTargetScore(const std::string& num, Zintar_CenterBlockController& block);
-    // Combo window: counts down and ends the combo.
-    void CheckLianJi();
+    // A coin on the board worth `count` - 2: logged.
+    void CreateCoin(int count);
     // Chest timer: counts down and disarms.
     void CheckReward();
     // Language choice: "ch" for a Chinese device, else "en".
@@ -307,6 +329,13 @@ private:
     void afterLayout();
     void setMagnet(bool on);
     void shake();
+    void playSound(std::string_view name);
+    void stopSound(std::string_view name);
+    // A copy of effect `path` under `parent` at `at` (else at the parent) with uniform `scale`, played and removed
+    // when its particles are done.
+    void spawnEffect(const Zintar_Template& path, SceneObject* parent, std::optional<Vec3> at, float scale);
+    // The counter of the current combo, replacing the one on screen.
+    void showComboCounter();
     void startBoardTimers();
 
     bool boardRefused_ = false;

@@ -16,4 +16,8 @@ void Zintar_MusicManager::PlaySound(std::string_view name) {
     if (pomeru::PomeruSDK_AudioMgr* audio = pomeru::PomeruSDK_AudioMgr::GetInstance()) audio->PlayAudio(name);
 }
 
+void Zintar_MusicManager::StopSound(std::string_view name) {
+    if (pomeru::PomeruSDK_AudioMgr* audio = pomeru::PomeruSDK_AudioMgr::GetInstance()) audio->StopAudio(name);
+}
+
 } // namespace zintar

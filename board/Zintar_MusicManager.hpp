@@ -32,6 +32,8 @@ public:
     // Plays the sound `name` of the game's table through the SDK's audio manager (its sound switch and interval
     // rule apply); a name outside the table is only logged.
     void PlaySound(std::string_view name);
+    // Stops the sound `name` if it is sounding.
+    void StopSound(std::string_view name);
 };
 
 } // namespace zintar

@@ -5,12 +5,15 @@
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
+#include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_LineEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_MaskPlus.hpp"
+#include "board/Zintar_MergeAndMagneticCtrl.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "board/Zintar_PanelAnima.hpp"
 #include "board/Zintar_Rotate.hpp"
+#include "board/Zintar_ScorePanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShootButtonController.hpp"
 #include "board/Zintar_ShowModel.hpp"
@@ -35,6 +38,9 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_ShootButtonController>();
     registry.add<Zintar_DaoJuPanel>();
     registry.add<Zintar_Rotate>();
+    registry.add<Zintar_ScorePanel>();
+    registry.add<Zintar_LianJiTextEffect>();
+    registry.add<Zintar_MergeAndMagneticCtrl>();
 }
 
 } // namespace zintar

@@ -7,30 +7,29 @@
 #include "platform/app/application.hpp"
 #include "screens/screens_components.hpp"
 #include "screens/wallet_commands.hpp"
-#include "sdk/framework/PomeruSDK_CoinData.hpp"
-#include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/framework/sdk_framework_components.hpp"
 #include "sdk/framework/sdk_startup.hpp"
+#include "sdk/services/PomeruSDK_CommonInit.hpp"
+#include "sdk/services/sdk_services_startup.hpp"
 
 namespace zintar {
 
 void gameStartupHook(platform::Application& app) {
-    pomeru::PomeruSDK_GlobalValue::CoinType = pomeru::PomeruSDK_CoinAniNodeType::Spread;
-    pomeru::PomeruSDK_GlobalValue::GameName = "Zintar";
-    // The sound table the loading screen will hand over, until the game starts on it.
     InitGameAudio();
-    pomeru::PomeruSDK_CoinData::OnInit();
+    pomeru::PomeruSDK_CommonInit::Init("Zintar", GameSoundTable(), true);
     app.addSystem(std::make_unique<WalletCommands>());
 }
 
-platform::EngineParts gameParts() {
+platform::EngineParts gameParts(std::optional<std::filesystem::path> deploymentFile) {
     platform::EngineParts parts;
     parts.registerComponents = [](platform::ComponentRegistry& registry) {
         pomeru::registerSdkFrameworkComponents(registry);
+        pomeru::registerSdkServicesComponents(registry);
         registerBoardComponents(registry);
         registerScreensComponents(registry);
     };
     parts.startupHooks.emplace_back(pomeru::sdkStartupHook);
+    parts.startupHooks.emplace_back(pomeru::sdkServicesStartupHook(std::move(deploymentFile)));
     parts.startupHooks.emplace_back(gameStartupHook);
     return parts;
 }

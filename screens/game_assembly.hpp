@@ -1,6 +1,9 @@
 // What the game adds to the engine assembly: the program and the whole-game tests build the same application.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "platform/app/engine_assembly.hpp"
 
 namespace platform {
@@ -9,13 +12,14 @@ class Application;
 
 namespace zintar {
 
-// The engine parts of the game: its, its screens' and the SDK framework's components, the SDK's start-up hook (which
-// binds the SDK's statics to the application's world and resets them when it goes) and the game's start-up of the
-// SDK; callers may add a store, a host or systems of their own.
-platform::EngineParts gameParts();
+// The engine parts of the game: its, its screens' and the SDK's components, and the start-up hooks: the SDK's statics
+// bound to the application's world (reset when it goes), the SDK's deployment settings from `deploymentFile` or the
+// shipped resource, and the game's start-up of the SDK. Callers may add a store, a host or systems of their own.
+platform::EngineParts gameParts(std::optional<std::filesystem::path> deploymentFile = std::nullopt);
 
-// The SDK start-up the game runs before its first scene (the game name "Zintar", the coin style, the game's sound
-// table handed to the audio manager, the SDK balance), and the wallet's driver commands.
+// What the loading screen will do before the first scene, until it exists: its own audio set-up (clear, then the
+// game's sound table), then the SDK's start-up with the game name "Zintar" and the same table (which loads the SDK
+// balance, reads the host's switches and makes the receiver object); and the wallet's driver commands.
 void gameStartupHook(platform::Application& app);
 
 } // namespace zintar

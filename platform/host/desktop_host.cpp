@@ -133,7 +133,7 @@ DesktopHostSettings DesktopHostSettings::defaults() {
     using namespace std::string_literals;
     DesktopHostSettings s;
     s.config = {
-        {"channel", "desktop"s}, {"isbn", ""s},     {"isAudit", 0},        {"isOpenVideo", 1},
+        {"channel", "desktop"s}, {"isbn", ""s},     {"isAudit", 1},        {"isOpenVideo", 1},
         {"isVerified", 0},       {"isProtocol", 0}, {"AgeAppropriate", 8}, {"trackNum", 0},
         {"isShowRate", false},   {"rate_index", 3}, {"rate_interval", 5},
     };

@@ -5,6 +5,7 @@
 
 #include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
+#include "platform/host/host_text.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace platform {
@@ -36,6 +37,7 @@ HostBridge* HostBridge::of(const World& world) {
 
 void HostBridge::setHost(std::unique_ptr<NativeHost> host) {
     if (host_) host_->connect(nullptr);
+    hasHost_ = host != nullptr;
     host_ = host ? std::move(host) : std::make_unique<AbsentHost>();
     host_->connect(this);
 }

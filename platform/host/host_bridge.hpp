@@ -27,6 +27,8 @@ public:
     static HostBridge* of(const World& world);
 
     NativeHost& host() { return *host_; }
+    // Whether a host application is there (the desktop stand-in counts); without one every call fails.
+    bool hasHost() const { return hasHost_; }
     // Replaces the host; texts already queued stay queued.
     void setHost(std::unique_ptr<NativeHost> host);
 
@@ -52,6 +54,7 @@ private:
 
     World& world_;
     std::unique_ptr<NativeHost> host_;
+    bool hasHost_ = false;
     mutable std::mutex mutex_;
     std::vector<Message> queue_;
 };

@@ -17,9 +17,6 @@ struct HostAnswer {
 
 // std::nullopt when the text is not a JSON object within the limits of short messages (1 MB, 32 levels).
 std::optional<HostAnswer> parseHostAnswer(std::string_view text);
-// A host text as log lines show it: "code 2200, flag 1, action_id -1" (absent fields left out), or
-// "unparsable, N bytes". Never the text itself, which may be large or hold what the player must not see in a log.
-std::string describeHostText(std::string_view text);
 
 // The object the game creates to receive the host's answers (adverts, payments).
 // The object that receives the host's texts unless the project names another.

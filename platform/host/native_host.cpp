@@ -5,6 +5,7 @@
 #include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/host/host_message.hpp"
+#include "platform/host/host_text.hpp"
 
 namespace platform {
 

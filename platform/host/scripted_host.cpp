@@ -12,15 +12,14 @@ HostCallResult ScriptedHost::call(std::string_view method, std::vector<HostValue
     if (it == answers_.end()) return {false, {}, missingMethodError(method)};
     const ScriptedAnswer& answer = it->second;
     if (answer.fails) return {false, {}, answer.error};
-    if (resultKind != HostKind::Void && kindOf(answer.value) != resultKind) {
-        return {false,
-                {},
-                fmt::format("{} returns {}, not {}", method, kindName(kindOf(answer.value)), kindName(resultKind))};
+    const HostValue value = answer.compute ? answer.compute(args) : answer.value;
+    if (resultKind != HostKind::Void && kindOf(value) != resultKind) {
+        return {false, {}, fmt::format("{} returns {}, not {}", method, kindName(kindOf(value)), kindName(resultKind))};
     }
     if (answer.reply && answer.reply->text) {
         sendLater(answer.reply->objectName, answer.reply->text(args), answer.reply->delayFrames);
     }
-    return {true, resultKind == HostKind::Void ? HostValue(std::string()) : answer.value, {}};
+    return {true, resultKind == HostKind::Void ? HostValue(std::string()) : value, {}};
 }
 
 void ScriptedHost::update(std::int64_t frame, float) {
@@ -39,17 +38,24 @@ ScriptedHost& ScriptedHost::on(std::string method, ScriptedAnswer answer) {
 }
 
 ScriptedHost& ScriptedHost::returns(std::string method, HostValue value) {
-    return on(std::move(method), ScriptedAnswer{std::move(value), false, {}, std::nullopt});
+    return on(std::move(method), ScriptedAnswer{std::move(value), false, {}, std::nullopt, {}});
 }
 
 ScriptedHost& ScriptedHost::fails(std::string method, std::string error) {
-    return on(std::move(method), ScriptedAnswer{std::string(), true, std::move(error), std::nullopt});
+    return on(std::move(method), ScriptedAnswer{std::string(), true, std::move(error), std::nullopt, {}});
+}
+
+ScriptedHost& ScriptedHost::computes(std::string method,
+                                     std::function<HostValue(const std::vector<HostValue>&)> answer) {
+    ScriptedAnswer scripted;
+    scripted.compute = std::move(answer);
+    return on(std::move(method), std::move(scripted));
 }
 
 ScriptedHost& ScriptedHost::replies(std::string method, std::function<std::string(const std::vector<HostValue>&)> text,
                                     int delayFrames, std::string objectName) {
     ScriptedReply reply{std::move(objectName), std::move(text), delayFrames};
-    return on(std::move(method), ScriptedAnswer{std::string(), false, {}, std::move(reply)});
+    return on(std::move(method), ScriptedAnswer{std::string(), false, {}, std::move(reply), {}});
 }
 
 void ScriptedHost::sendLater(std::string objectName, std::string text, int delayFrames) {

@@ -28,6 +28,8 @@ struct ScriptedAnswer {
     bool fails = false;
     std::string error;
     std::optional<ScriptedReply> reply;
+    // When set, makes the answer from the call's arguments instead of `value` (per-key configuration values).
+    std::function<HostValue(const std::vector<HostValue>& args)> compute;
 };
 
 class ScriptedHost final : public NativeHost {
@@ -40,6 +42,8 @@ public:
     ScriptedHost& on(std::string method, ScriptedAnswer answer);
     ScriptedHost& returns(std::string method, HostValue value);
     ScriptedHost& fails(std::string method, std::string error);
+    // A method whose answer depends on its arguments (a configuration getter answering per key).
+    ScriptedHost& computes(std::string method, std::function<HostValue(const std::vector<HostValue>&)> answer);
     // A void method that answers with a text after `delayFrames` frames.
     ScriptedHost& replies(std::string method, std::function<std::string(const std::vector<HostValue>&)> text,
                           int delayFrames = 0, std::string objectName = kDefaultReceiverObjectName);

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
+#include "platform/host/host_bridge.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/routine/routine.hpp"
 #include "platform/scene/world.hpp"
@@ -467,14 +468,17 @@ void PomeruSDK_AudioMgr::vibrate(std::function<void()> resovel) {
 void PomeruSDK_AudioMgr::vibrateByPlatform(int s) {
     if (!vibrateStatueIsOn) return;
     auto* device = world().service<Device>();
-    if (!device || device->platformName() != "Android") return;
+    // A host application counts as Android: the desktop stand-in host takes the same calls.
+    const HostBridge* bridge = HostBridge::of(world());
+    const bool android = (device && device->platformName() == "Android") || (bridge && bridge->hasHost());
+    if (!android) return;
     if (nativeVibrate) {
         nativeVibrate(s);
         return;
     }
     // Until the native bridge plugs in: the device's own vibration.
     log::info("===callAndroid vibrate:{} (no native bridge: the device vibrates)", s);
-    device->vibrate(s);
+    if (device) device->vibrate(s);
 }
 
 } // namespace pomeru

@@ -95,7 +95,7 @@ public:
 
     // With vibration on: `resovel` when given (the caller vibrates its own way), else the device's vibration.
     void vibrate(std::function<void()> resovel = {});
-    // With vibration on and on Android: the native bridge's vibration with `s`.
+    // With vibration on and on Android (or with a host application): the native bridge's vibration with `s`.
     void vibrateByPlatform(int s);
 
     void onCreate() override;

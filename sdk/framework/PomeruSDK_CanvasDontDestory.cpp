@@ -37,6 +37,20 @@ Transform& PomeruSDK_CanvasDontDestory::GetCanvas() {
     return layer.transform();
 }
 
+SceneObject* PomeruSDK_CanvasDontDestory::findSideObject(std::string_view name, SceneObject* pa) {
+    auto named = [name](SceneObject* o) { return o && o->name() == name && !o->isDestroying(); };
+    for (const auto& child : object().children())
+        if (named(child.get())) return child.get();
+    if (pa) {
+        for (const auto& child : pa->children())
+            if (named(child.get())) return child.get();
+        return nullptr;
+    }
+    for (SceneObject* root : world().roots())
+        if (named(root)) return root;
+    return nullptr;
+}
+
 SceneObject& PomeruSDK_CanvasDontDestory::makeSideObject(std::string_view name, SceneObject* pa) {
     SceneObject& side = world().createObject(std::string(name), pa);
     // A child lives as long as its parent; only a root is kept across scene loads by itself.

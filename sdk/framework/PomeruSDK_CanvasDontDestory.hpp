@@ -33,11 +33,12 @@ public:
         return &object().addComponent<T>();
     }
 
-    // The T component of the object `name`: a direct child of the canvas object of that name, or else a new object of
-    // that name under `pa` (without one, a persistent root, which a later call does not find again).
+    // The T component of the object `name`: a direct child of the canvas object of that name, else the one of that
+    // name already under `pa` (without one, a root of the world), or else a new object of that name under `pa` (a
+    // persistent root without one). Asking twice finds the same object.
     template <typename T> T* GetOtherInstance(std::string_view name, platform::SceneObject* pa) {
-        platform::SceneObject* side = object().find(name);
-        if (!side || side->parent() != &object()) side = &makeSideObject(name, pa);
+        platform::SceneObject* side = findSideObject(name, pa);
+        if (!side) side = &makeSideObject(name, pa);
         if (T* found = side->getComponent<T>()) return found;
         return &side->addComponent<T>();
     }
@@ -50,6 +51,7 @@ private:
     static constexpr platform::Vec2 kPortrait{720, 1280};
     static constexpr platform::Vec2 kLandscape{1280, 720};
 
+    platform::SceneObject* findSideObject(std::string_view name, platform::SceneObject* pa);
     platform::SceneObject& makeSideObject(std::string_view name, platform::SceneObject* pa);
 };
 

@@ -1,8 +1,10 @@
 #include "sdk/framework/sdk_commands.hpp"
 
-#include "platform/scene/driver_command.hpp"
+#include <map>
+
 #include "sdk/framework/PomeruSDK_CommonSimpleTool.hpp"
 #include "sdk/framework/PomeruSDK_ShowToast.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 
 namespace pomeru {
 
@@ -10,8 +12,16 @@ using namespace platform;
 
 namespace {
 
+std::map<std::string, DriverCommand, std::less<>>& extraParts() {
+    static std::map<std::string, DriverCommand, std::less<>> parts;
+    return parts;
+}
+
+void forgetExtraParts() {
+    extraParts().clear();
+}
+
 nlohmann::json toastCommand(DriverCall& call) {
-    if (call.word(1, "toast") != "toast") throw DriverError("sdk: unknown part '" + call.word(1, "toast") + "'");
     const std::string& action = call.word(2, "show or hide");
     nlohmann::json answer;
     if (action == "show") {
@@ -29,10 +39,24 @@ nlohmann::json toastCommand(DriverCall& call) {
     return answer;
 }
 
+nlohmann::json sdkCommand(DriverCall& call) {
+    const std::string& part = call.word(1, "sdk part");
+    if (part == "toast") return toastCommand(call);
+    auto it = extraParts().find(part);
+    if (it == extraParts().end()) throw DriverError("sdk: unknown part '" + part + "'");
+    return it->second(call);
+}
+
 } // namespace
 
+void addSdkCommandPart(std::string part, DriverCommand command) {
+    registerStaticReset(&forgetExtraParts);
+    extraParts()[std::move(part)] = std::move(command);
+}
+
 void SdkCommands::addDriverCommands(DriverCommands& commands) {
-    commands.add("sdk", toastCommand, {"sdk toast show TEXT...", "sdk toast hide"});
+    // Each part checks its own words past the second.
+    commands.add("sdk", sdkCommand, {"sdk toast show TEXT...", "sdk toast hide", "sdk PART [WORDS...]"});
 }
 
 } // namespace pomeru

@@ -109,6 +109,8 @@ protected:
         frames(1);
         manager_ = Zintar_GameManager::Instance;
         ASSERT_NE(manager_, nullptr);
+        // These follow where the layouts put the blocks: the magnet keeps them flat but does not pull.
+        if (Zintar_Magnetic::Instance) Zintar_Magnetic::Instance->m_Force = 0;
     }
 
     void TearDown() override { app_.reset(); }

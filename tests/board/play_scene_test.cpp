@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_components.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animation_system.hpp"
@@ -331,6 +332,7 @@ TEST_F(PlaySceneTest, EveryTemplateOfTheControllerLoads) {
         "Zintar/DaoJu/Coin",
         "Zintar/DaoJu/BaoXiang",
         "Zintar/UI/LianJiTextEffect",
+        "Zintar/UI/ScoreText",
         "Zintar/Effect/caidai",
         "Zintar/Effect/01_baoxiangbaozha",
         "Zintar/Effect/baoxiangdiaoluo",
@@ -340,6 +342,8 @@ TEST_F(PlaySceneTest, EveryTemplateOfTheControllerLoads) {
         "Zintar/Effect/youxipanbaozha",
         "Zintar/Effect/09_hecheng",
     };
+    // The combo counter carries its own game component.
+    zintar::registerBoardComponents(registry_);
     AnimationSystem animation(world_, &resources_);
     Templates templates(world_, resources_, registry_);
     for (const char* path : paths) {

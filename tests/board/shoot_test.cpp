@@ -8,6 +8,7 @@
 
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_GameManager.hpp"
+#include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_UserHandle.hpp"
@@ -50,6 +51,8 @@ protected:
         frames(1);
         manager_ = Zintar_GameManager::Instance;
         ASSERT_NE(manager_, nullptr);
+        // These follow single blocks: the magnet keeps them flat but does not pull them into merges.
+        Zintar_Magnetic::Instance->m_Force = 0;
         find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
         log::clearRecent();
     }

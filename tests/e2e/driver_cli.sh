@@ -30,11 +30,13 @@ out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 3\ntr
       "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "play script exited $code: $out"
-blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"components":\["RigidBody"' | wc -l)
-[ "$blocks" -ge 4 ] || fail "expected at least 4 blocks in the play area, found $blocks"
+# The magnet draws them together meanwhile and equal ones merge, so fewer may be left than were dropped.
+blocks=$(printf '%s\n' "$out" | sed -n 4p | grep -o '"Zintar_CenterBlockController"' | wc -l)
+[ "$blocks" -ge 1 ] || fail "expected blocks in the play area, found $blocks"
 printf '%s\n' "$out" | sed -n 5p | grep -q '"Zintar_ShootBlockController"' || fail "no shoot block after confirming"
-# Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block.
-out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 2\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
+# Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block (once
+# the opening merges are done: no shot while a merge result is in the first half of its animation).
+out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 5\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
       "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "drag script exited $code: $out"
@@ -52,10 +54,29 @@ printf '%s\n' "$out" | sed -n 4p | grep -q '"gold":1,"paid":false' || fail "wall
 printf '%s\n' "$out" | sed -n 5p | grep -q '"gold":1,"paid":false' || fail "wallet negative: $out"
 printf '%s\n' "$out" | sed -n 8p | grep -q '"value":8' || fail "wallet fly did not pay on arrival: $out"
 printf '%s\n' "$out" | sed -n 9p | grep -q '"toast":"PomeruSDK_CanvasDontDestory/toastNode"' || fail "sdk toast: $out"
+# The SDK on the desktop host: a rewarded video waits for the stand-in advert, watching it answers the receiver;
+# the banner strip shows 2 s after the board starts; review mode is off ("isAudit" 1).
+out=$(printf 'frames 2\nsdk video\ntree androidReceiverObj\nhost video watch\nframes 2\ntree androidReceiverObj\nwait 2\ntree PomeruSDKManager\nhost calls\n' |
+      "$zintar" --headless --fresh --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "sdk script exited $code: $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"pending":true' || fail "sdk video is not pending on the desktop host: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"videoPending":true' || fail "the receiver does not show the request: $out"
+printf '%s\n' "$out" | sed -n 6p | grep -q '"videoSuccesses":1' || fail "the watched advert did not succeed: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"isAudit":false' || fail "review mode is on with the desktop host: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"type":"PomeruSDKForAndroid"' || fail "the facade has no Android adapter: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"args":\[2102\]' || fail "no banner request after 2 s: $out"
+# A deployment file that is not there: an error naming it, and the game runs on.
+"$zintar" --headless --fresh --seconds 0.1 --deployment /nonexistent/deployment.json 2>/tmp/zintar-cli-$$.log
+code=$?
+grep -q "/nonexistent/deployment.json" /tmp/zintar-cli-$$.log || fail "no error naming the deployment file"
+rm -f /tmp/zintar-cli-$$.log
+[ "$code" -eq 0 ] || fail "a missing deployment file exited $code"
 # Words beyond the wallet's and the toast's usage are refused before anything runs.
-out=$(printf 'frames 3\nwallet add 5 6\nsdk toast hide now\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
+out=$(printf 'frames 3\nwallet add 5 6\nsdk toast hide now\nsdk video now\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
 printf '%s\n' "$out" | sed -n 2p | grep -q "extra words after wallet add|sub|fly AMOUNT: '6'" || fail "wallet extra words: $out"
 printf '%s\n' "$out" | sed -n 3p | grep -q "extra words after sdk toast hide: 'now'" || fail "toast extra words: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q "extra words after sdk video: 'now'" || fail "video extra words: $out"
 # A second instance on the data folder of a running one is refused at start, naming the folder; the first plays on.
 data=$(mktemp -d)
 coproc FIRST { "$zintar" --headless --data-dir "$data" --script - 2>/dev/null; }

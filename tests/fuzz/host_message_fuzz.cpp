@@ -1,6 +1,7 @@
 // A text from the host application, read for its code, flag and action id and described for the log.
 #include "fuzz_support.hpp"
 #include "platform/host/host_message.hpp"
+#include "platform/host/host_text.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();

@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     double clock = 0;
     auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)")
                             ->check(CLI::Range(0.0, 253402300799.0));
+    std::string deployment;
+    auto* deploymentOption =
+        cli.add_option("--deployment", deployment, "SDK deployment settings (default: the shipped PomeruSDK/Config)");
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOption) options.seed = seed;
@@ -82,7 +85,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    auto app = platform::assembleApplication(options, zintar::gameParts());
+    std::optional<std::filesystem::path> deploymentFile;
+    if (*deploymentOption) deploymentFile = deployment;
+    auto app = platform::assembleApplication(options, zintar::gameParts(deploymentFile));
     app->addSystem(std::make_unique<SignalWatch>(*app));
     // start() has said why it cannot.
     if (!app->start()) return 1;

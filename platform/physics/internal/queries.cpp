@@ -40,6 +40,8 @@ std::vector<Collider*> Simulation::overlapSphere(Vec3 centre, float radius, std:
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const Record* r = recordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             if (!r || !r->alive) return false;
+            // Nothing on the queried layers: no narrow phase (the sphere often spans the whole scene).
+            if ((r->group & mask) == 0) return false;
             return r->kind == Record::Kind::Body || triggers;
         }
         btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
@@ -85,6 +87,8 @@ bool Simulation::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::ui
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const Record* r = recordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             if (!r || !r->alive) return false;
+            // Nothing on the queried layers: no narrow phase (the sphere often spans the whole scene).
+            if ((r->group & mask) == 0) return false;
             return r->kind == Record::Kind::Body || triggers;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {

@@ -126,7 +126,7 @@ TEST_F(DesktopHostTest, GettersReadTheConfigurationInTheirOwnKind) {
     const Case cases[] = {
         {"getStringValue", "channel", "desktop"s},
         {"getStringValue", "isbn", ""s},
-        {"getStringValue", "isAudit", "0"s},
+        {"getStringValue", "isAudit", "1"s},
         {"getStringValue", "isShowRate", "0"s},
         {"getStringValue", "noSuchKey", ""s},
         {"getValue2", "isOpenVideo", 1},

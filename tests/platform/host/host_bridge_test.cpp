@@ -4,6 +4,7 @@
 
 #include "host_test_world.hpp"
 #include "platform/host/host_message.hpp"
+#include "platform/host/host_text.hpp"
 #include "platform/host/scripted_host.hpp"
 
 using namespace platform;
@@ -62,7 +63,7 @@ TEST_F(HostBridgeTest, UndeliverableTextsAreDroppedWithAWarning) {
     SceneObject& leaving = h.world.createObject("leaving");
     leaving.addComponent<Inbox>();
     Inbox& fine = h.receiverObject("fine");
-    h.bridge.post("missing", "lost");
+    h.bridge.post("missing", R"({"code":2200,"flag":1,"token":"secret"})");
     h.bridge.post("no receiver", "lost too");
     h.bridge.post("fine", "throw");
     h.bridge.post("fine", "after the failure");
@@ -70,8 +71,10 @@ TEST_F(HostBridgeTest, UndeliverableTextsAreDroppedWithAWarning) {
     h.bridge.post("leaving", "to a destroyed object");
     h.bridge.deliverPending();
 
-    EXPECT_TRUE(logged(log::Level::Warning, "'missing' dropped: no such object"));
-    EXPECT_TRUE(logged(log::Level::Warning, "'no receiver' dropped: it has no host message receiver"));
+    EXPECT_TRUE(logged(log::Level::Warning, "'missing' dropped: no such object (code 2200, flag 1, action_id -)"));
+    EXPECT_TRUE(
+        logged(log::Level::Warning, "'no receiver' dropped: it has no host message receiver (unparsable, 8 bytes)"));
+    EXPECT_FALSE(logged(log::Level::Warning, "secret")) << "host texts are never logged verbatim";
     EXPECT_TRUE(logged(log::Level::Warning, "'leaving' dropped"));
     EXPECT_TRUE(logged(log::Level::Error, "receiver broke"));
     ASSERT_EQ(fine.received.size(), 2u) << "a throwing receiver does not stop the others";
@@ -100,8 +103,8 @@ TEST(HostAnswer, KnownFieldsAreReadWhereTheyAreIntegers) {
     };
     const Case cases[] = {
         {R"({"code":2200,"flag":1,"action_id":-1})", "code 2200, flag 1, action_id -1"},
-        {R"({"code":2200})", "code 2200"},
-        {R"({"code":"2200","flag":1.5,"action_id":4294967296})", "no code, flag or action_id, 49 bytes"},
+        {R"({"code":2200})", "code 2200, flag -, action_id -"},
+        {R"({"code":"2200","flag":1.5,"action_id":4294967296})", "code -, flag -, action_id -"},
         {R"([2200, 1])", "unparsable, 9 bytes"},
         {R"({"code":)", "unparsable, 8 bytes"},
         {"", "unparsable, 0 bytes"},

@@ -17,6 +17,15 @@ struct ScriptedHostTest : ::testing::Test {
     Inbox& inbox = h.receiverObject();
 };
 
+TEST_F(ScriptedHostTest, ComputedAnswersFollowTheArgumentsAndKeepTheKindCheck) {
+    host.computes("getValue2", [](const std::vector<HostValue>& args) -> HostValue {
+        if (std::get<std::string>(args.at(0)) == "isAudit") return 0;
+        return std::string("not a number");
+    });
+    EXPECT_EQ(host.callInt("getValue2", {std::string("isAudit")}).value, 0);
+    EXPECT_FALSE(host.callInt("getValue2", {std::string("channel")}).ok) << "a computed answer of the wrong kind fails";
+}
+
 TEST_F(ScriptedHostTest, ProgrammedValuesAndFailures) {
     const HostValue key = std::string("isAudit");
     host.returns("getStringValue", std::string("store")).returns("getValue2", 12).returns("getBooleanValue", true);

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
+#include "platform/host/host_bridge.hpp"
 #include "platform/scene/world.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
@@ -454,6 +455,8 @@ TEST_F(AudioMgrTest, StoppingTracksCancelsTheSwitchAlsoWhileItsTimerIsPending) {
 }
 
 TEST_F(AudioMgrTest, VibrationFollowsItsSwitch) {
+    // No host application: only the device's platform says whether this is Android.
+    platform::HostBridge::of(app_.app->world())->setHost(nullptr);
     init();
     int called = 0;
     mgr().vibrate([&called] { ++called; });

@@ -115,14 +115,18 @@ TEST_F(SingletonTest, TheSdkLayerDrawsAboveTheGameInPortrait) {
     EXPECT_EQ(canvasObject->object().layer(), ui);
 }
 
-TEST_F(SingletonTest, ANamedSideObjectIsAChildWhenFoundAndAPersistentRootWhenMade) {
+TEST_F(SingletonTest, ANamedSideObjectIsFoundAgainAndAPersistentRootWhenMade) {
     PomeruSDK_CanvasDontDestory* canvasObject = PomeruSDK_CanvasDontDestory::GetInstance();
     auto* receiver = canvasObject->GetOtherInstance<PlacedThing>("androidReceiverObj", nullptr);
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->object().parent(), nullptr);
     EXPECT_TRUE(receiver->object().persistent());
-    // Not a child of the canvas object: a second call makes another.
-    EXPECT_NE(canvasObject->GetOtherInstance<PlacedThing>("androidReceiverObj", nullptr), receiver);
+    // A root of that name is found again: one receiver, however often it is asked for.
+    EXPECT_EQ(canvasObject->GetOtherInstance<PlacedThing>("androidReceiverObj", nullptr), receiver);
+    SceneObject& under = world_.createObject("Holder");
+    auto* placed = canvasObject->GetOtherInstance<PlacedThing>("Placed", &under);
+    EXPECT_EQ(placed->object().parent(), &under);
+    EXPECT_EQ(canvasObject->GetOtherInstance<PlacedThing>("Placed", &under), placed);
 
     auto* child = canvasObject->GetOtherInstance<PlacedThing>("Side", &canvasObject->object());
     EXPECT_EQ(child->object().parent(), &canvasObject->object());

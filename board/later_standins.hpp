@@ -1,0 +1,20 @@
+// Stand-ins for calls into rules that are not written yet: each is one function, replaced when its rule comes.
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Text;
+}
+
+namespace zintar {
+
+// The game-over countdown waits while an overlay screen is open, and goes on when it closes.
+void PauseCountTime();
+void ResetCountTime();
+// The level-up reward screen for the level just reached.
+void ShowUpgradePanel(int level);
+// The level bar's label with the level as its first parameter; the stand-in writes "Lv." and the level.
+void SetLevelLabel(platform::Text* label, int level);
+
+} // namespace zintar
