@@ -9,6 +9,7 @@
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -66,15 +67,6 @@ void appendPosition(std::string& out, const std::string& x, const std::string& y
     out += ',';
     appendKey(out, "PosZ");
     appendString(out, z);
-}
-
-// The position text of `text` read back, or std::nullopt for text that is not a finite number.
-std::optional<float> readPosition(const std::string& text) {
-    float value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 Vec3 positionOf(const SceneObject& object) {
@@ -213,7 +205,7 @@ void Zintar_DataSaveAndLoad::CollectBaoXiangData(const SceneObject& area) {
 }
 
 void Zintar_DataSaveAndLoad::RestoreCoin(Zintar_GameManager& manager, const Zintar_GameCoinData& coin) {
-    const Vec3 at{*readPosition(coin.PosX), *readPosition(coin.PosY), *readPosition(coin.PosZ)};
+    const Vec3 at{parsePosition(coin.PosX), parsePosition(coin.PosY), parsePosition(coin.PosZ)};
     SceneObject* made =
         manager.templates().instantiate(manager.coinPre, at, Quat::identity(), manager.CenterBlockParent());
     if (!made) {
@@ -226,7 +218,7 @@ void Zintar_DataSaveAndLoad::RestoreCoin(Zintar_GameManager& manager, const Zint
 }
 
 void Zintar_DataSaveAndLoad::RestoreBaoXiang(Zintar_GameManager& manager, const Zintar_GameBaoXiangData& chest) {
-    const Vec3 at{*readPosition(chest.PosX), *readPosition(chest.PosY), *readPosition(chest.PosZ)};
+    const Vec3 at{parsePosition(chest.PosX), parsePosition(chest.PosY), parsePosition(chest.PosZ)};
     SceneObject* made =
         manager.templates().instantiate(manager.baoXiangPre, at, Quat::identity(), manager.CenterBlockParent());
     if (!made) {
@@ -298,17 +290,8 @@ std::optional<std::string> Zintar_DataSaveAndLoad::ValidateGameData(const Zintar
         }
         if (m.Num != Zintar_CenterBlockController::kBlack && manager.IndexOf(m.Num) < 0)
             return "the block number '" + m.Num + "' is not on the ladder";
-        if (!readPosition(m.PosX) || !readPosition(m.PosZ)) return "a block's position is not a number";
     }
     if (waiting != 1) return std::to_string(waiting) + " shoot blocks instead of one";
-    for (const Zintar_GameCoinData& c : data.CoinData) {
-        if (!readPosition(c.PosX) || !readPosition(c.PosY) || !readPosition(c.PosZ))
-            return "a coin's position is not a number";
-    }
-    for (const Zintar_GameBaoXiangData& b : data.BaoXiangData) {
-        if (!readPosition(b.PosX) || !readPosition(b.PosY) || !readPosition(b.PosZ))
-            return "a chest's position is not a number";
-    }
     return std::nullopt;
 }
 
@@ -329,19 +312,18 @@ void Zintar_DataSaveAndLoad::JsonToObject() {
         return;
     }
     // 3. The whole board is checked before any of it is built.
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    std::optional<Zintar_GameData> data = readGameData(root);
-    std::optional<std::string> problem;
-    if (root.is_discarded()) {
-        problem = "it is not JSON";
-    } else if (!data) {
-        problem = "a list or field is missing or of the wrong type";
-    } else {
-        problem = ValidateGameData(*data, *manager);
+    JsonParse parse = parseJson(text, kMessageJsonLimits);
+    std::string problem = parse.error;
+    std::optional<Zintar_GameData> data = parse ? readGameData(parse.value, &problem) : std::nullopt;
+    if (data) {
+        if (std::optional<std::string> invalid = ValidateGameData(*data, *manager)) {
+            problem = *invalid;
+            data.reset();
+        }
     }
-    if (problem) {
+    if (!data) {
         log::error("JsonToObject: the saved board '{}' cannot be rebuilt ({}): starting a new board", kStoreKey,
-                   *problem);
+                   problem);
         startFresh(*manager);
         return;
     }

@@ -17,9 +17,9 @@ using namespace platform;
 class Zintar_GameManager;
 
 // Sits on the game manager's object. The stored board is one compact JSON object under "Zintar_GameData"; a stored
-// value that cannot be rebuilt whole (not JSON, a list or field missing, no shoot block or several, a target or
-// block number off the ladder, a position that is not a number) is logged and replaced by a fresh start, and is
-// overwritten by the next save.
+// value that cannot be rebuilt whole (not JSON, a list or field missing or out of its bounds, no shoot block or
+// several, a target or block number off the ladder) is logged and replaced by a fresh start, and is overwritten by
+// the next save. A position that is not a number near the board falls back to the centre.
 class Zintar_DataSaveAndLoad : public Component {
 public:
     static constexpr std::string_view kTypeName = "Zintar_DataSaveAndLoad";

@@ -159,9 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"NegativeTarget", board("-1", kShoot)},
                       CorruptCase{"NumberOffTheLadder",
                                   board("4", R"({"PosX":"1","PosY":"0.5","PosZ":"1","Num":"7","ScaleIndex":0,)"
-                                             R"("Type":0},)" + kShoot)},
-                      CorruptCase{"PositionNotANumber",
-                                  board("4", R"({"PosX":"1,5","PosY":"0.5","PosZ":"1","Num":"2","ScaleIndex":0,)"
                                              R"("Type":0},)" + kShoot)}),
     [](const auto& info) { return std::string(info.param.name); });
 
