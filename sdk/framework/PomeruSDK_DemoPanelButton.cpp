@@ -13,6 +13,7 @@ using namespace platform;
 void PomeruSDK_DemoPanelButton::settings(SettingsVisitor& s) {
     s("panelName", panelName);
     s("isAsyn", isAsyn);
+    s("action", action);
 }
 
 void PomeruSDK_DemoPanelButton::onCreate() {
@@ -22,8 +23,13 @@ void PomeruSDK_DemoPanelButton::onCreate() {
         return;
     }
     button->onClick.add([self = Ref<PomeruSDK_DemoPanelButton>(this)] {
-        if (self) PomeruSDK_UIManager::GetInstance().ShowPanel<PomeruSDK_BasePanel>(self->panelName, {}, nullptr,
-                                                                                     self->isAsyn);
+        if (!self) return;
+        PomeruSDK_UIManager& manager = PomeruSDK_UIManager::GetInstance();
+        if (self->action == "hide") {
+            manager.HidePanel(self->panelName);
+        } else {
+            manager.ShowPanel<PomeruSDK_BasePanel>(self->panelName, {}, nullptr, self->isAsyn);
+        }
     });
 }
 

@@ -1,4 +1,4 @@
-// A button of the SDK's demo scenes that opens a panel of the panel framework by name.
+// A button of the SDK's demo scenes that opens or closes a panel of the panel framework by name.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ public:
 
     std::string panelName = "DemoPanel";
     bool isAsyn = false;
+    // "show" opens the panel, "hide" closes it.
+    std::string action = "show";
 
     void onCreate() override;
     void settings(platform::SettingsVisitor& s) override;

@@ -62,10 +62,10 @@ TEST(StartSceneTest, LoadsWithoutErrorsAndHasItsCameraLightAndUi) {
     EXPECT_EQ(decal.texture, "Zintar/Textures/numberAtlas");
     EXPECT_EQ(decal.textureTiling, Vec2(0.25f, 0.125f));
 
-    SceneObject* title = world.find("UI/Title");
+    SceneObject* title = world.find("Canvas/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getComponent<Text>()->text(), "合成 2048");
-    SceneObject* label = world.find("UI/StartButton/Label");
+    SceneObject* label = world.find("Canvas/StartButton/Label");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getComponent<Text>()->text(), "开始 Start");
 }
