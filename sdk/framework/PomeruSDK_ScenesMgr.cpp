@@ -24,10 +24,12 @@ Templates* sceneTemplates() {
 
 Routine afterSwitch(std::string name, std::uint64_t switches, std::function<void()> fun) {
     // The request is applied at the end of a frame; the routine looks once it has passed.
-    co_await waitUntil([name, switches] {
+    // A named predicate: temporaries inside a co_await expression are not safe with every compiler.
+    std::function<bool()> passed = [switches] {
         Templates* templates = sceneTemplates();
         return !templates || templates->sceneSwitches() != switches || !templates->sceneRequested();
-    });
+    };
+    co_await waitUntil(passed);
     Templates* templates = sceneTemplates();
     if (!templates || templates->sceneSwitches() == switches || templates->currentScene() != name) {
         log::error("PomeruSDK_ScenesMgr.LoadScene: scene '{}' did not take over", name);
