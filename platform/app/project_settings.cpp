@@ -1,7 +1,11 @@
 #include "platform/app/project_settings.hpp"
 
+#include <charconv>
+
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/layers.hpp"
 
 namespace platform {
 namespace {
@@ -26,23 +30,35 @@ void readLayers(const nlohmann::json& settings, std::map<int, std::string>& out)
         return;
     }
     for (auto it = layers->begin(); it != layers->end(); ++it) {
+        // The whole key is the index, one of the layer table's.
+        const std::string& key = it.key();
         int index = -1;
-        try {
-            index = std::stoi(it.key());
-        } catch (const std::exception&) {
-        }
-        if (!it->is_string() || index < 0) {
-            log::error("'{}' layer '{}' skipped: expected \"index\": \"name\"", kPath, it.key());
+        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+        if (ec != std::errc() || end != key.data() + key.size()) index = -1;
+        if (!it->is_string() || index < 0 || index >= Layers::kCount) {
+            log::error("'{}' layer '{}' skipped: expected \"index\": \"name\" with an index from 0 to {}", kPath,
+                       clipText(key), Layers::kCount - 1);
             continue;
         }
         out[index] = it->get<std::string>();
     }
 }
 
+void readBool(const nlohmann::json& settings, const char* key, bool& out) {
+    auto it = settings.find(key);
+    if (it == settings.end()) return;
+    if (!it->is_boolean()) {
+        log::error("'{}' field '{}' must be true or false: kept {}", kPath, key, out);
+        return;
+    }
+    out = it->get<bool>();
+}
+
 } // namespace
 
 ProjectSettings ProjectSettings::load(Resources& resources) {
-    ProjectSettings project{.layers = {}, .firstScene = "Start", .hostReceiver = "HostReceiver", .title = "Game"};
+    ProjectSettings project{
+        .layers = {}, .firstScene = "Start", .hostReceiver = "HostReceiver", .title = "Game", .antialiasing = true};
     if (!resources.locate(kPath, {".json"})) return project;
     const nlohmann::json* settings = resources.loadJson(kPath);
     if (!settings || !settings->is_object()) {
@@ -53,6 +69,7 @@ ProjectSettings ProjectSettings::load(Resources& resources) {
     readString(*settings, "firstScene", project.firstScene);
     readString(*settings, "hostReceiver", project.hostReceiver);
     readString(*settings, "title", project.title);
+    readBool(*settings, "antialiasing", project.antialiasing);
     if (auto it = settings->find("developerTools"); it != settings->end()) {
         if (it->is_boolean()) {
             project.developerTools = it->get<bool>();

@@ -44,20 +44,15 @@ nlohmann::json toastCommand(DriverCall& call) {
 // `sdk panel show NAME [async]`, `sdk panel hide NAME`: the panel framework's ShowPanel and HidePanel, then one frame.
 nlohmann::json panelCommand(DriverCall& call) {
     const std::string& action = call.word(2, "show or hide");
+    if (action != "show" && action != "hide")
+        throw DriverError("sdk panel takes show NAME [async] or hide NAME, not '" + action + "'");
     const std::string name = call.word(3, "panel name");
     PomeruSDK_UIManager& manager = PomeruSDK_UIManager::GetInstance();
     nlohmann::json answer;
     if (action == "show") {
-        bool async = false;
-        if (call.wordCount() > 4) {
-            if (call.word(4, "async") != "async") throw DriverError("sdk panel show: the fifth word may only be async");
-            async = true;
-        }
-        manager.ShowPanel<PomeruSDK_BasePanel>(name, {}, nullptr, async);
-    } else if (action == "hide") {
-        manager.HidePanel(name);
+        manager.ShowPanel<PomeruSDK_BasePanel>(name, {}, nullptr, call.has(4));
     } else {
-        throw DriverError("sdk panel: '" + action + "' is not show or hide");
+        manager.HidePanel(name);
     }
     call.runFrame();
     PomeruSDK_BasePanel* panel = manager.GetPanel(name);
@@ -105,7 +100,10 @@ void addSdkCommandPart(std::string part, DriverCommand command) {
 }
 
 void SdkCommands::addDriverCommands(DriverCommands& commands) {
-    commands.add("sdk", sdkCommand);
+    // Each part checks its own words past the second.
+    commands.add("sdk", sdkCommand,
+                 {"sdk toast show TEXT...", "sdk toast hide", "sdk panel show NAME [async]", "sdk panel hide NAME",
+                  "sdk loading show|hide", "sdk PART [WORDS...]"});
 }
 
 } // namespace pomeru
