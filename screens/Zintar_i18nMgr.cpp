@@ -167,7 +167,8 @@ void Zintar_i18nMgr::addOrDelLabel(Zintar_i18nLabel& label, bool isAdd) {
         labelArr.emplace_back(&label);
         return;
     }
-    auto it = std::find_if(labelArr.begin(), labelArr.end(), [&](const Ref<Zintar_i18nLabel>& r) { return r.get() == &label; });
+    auto it = std::find_if(labelArr.begin(), labelArr.end(),
+                           [&](const Ref<Zintar_i18nLabel>& r) { return r.get() == &label; });
     if (it != labelArr.end()) labelArr.erase(it);
 }
 

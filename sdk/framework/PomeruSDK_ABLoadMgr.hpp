@@ -58,15 +58,13 @@ public:
     void LocalLoadAsyn(std::string_view resName, std::string_view assetBundleName,
                        std::function<void(PomeruSDK_Loaded<T>)> resovel, bool shouldRelease = false,
                        std::function<void()> onFail = {}) {
-        PomeruSDK_MonoMgr::GetInstance().StartRoutine(LoadAsynIE<T>(std::string(resName), std::string(assetBundleName),
-                                                                    std::move(resovel), shouldRelease,
-                                                                    std::move(onFail)));
+        PomeruSDK_MonoMgr::GetInstance().StartRoutine(LoadAsynIE<T>(
+            std::string(resName), std::string(assetBundleName), std::move(resovel), shouldRelease, std::move(onFail)));
     }
 
     // Only the bundle, kept mounted; `resovel` once it is, not called when it cannot be read.
     void LoadAB(std::string_view assetBundleName, std::function<void()> resovel);
-    void LoadABAsyn(std::string_view assetBundleName, std::function<void()> resovel,
-                    std::function<void()> onFail = {});
+    void LoadABAsyn(std::string_view assetBundleName, std::function<void()> resovel, std::function<void()> onFail = {});
     void LocalLoadAB(std::string_view assetBundleName, std::function<void()> resovel) {
         LoadAB(assetBundleName, std::move(resovel));
     }

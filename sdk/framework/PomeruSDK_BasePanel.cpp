@@ -128,11 +128,14 @@ void PomeruSDK_BasePanel::ShowMe() {
     switch (popType) {
     case PomeruSDK_PopType::Scale:
         w->transform().setLocalScale(Vec3::zero());
-        tweens::scale(tw, *w, _windowScale, showTime).ease(Ease::OutBack).id(tweenID).onComplete([self, w = Ref<SceneObject>(w)] {
-            if (!self) return;
-            if (w) w->transform().setLocalScale(self->_windowScale);
-            self->ShowOver();
-        });
+        tweens::scale(tw, *w, _windowScale, showTime)
+            .ease(Ease::OutBack)
+            .id(tweenID)
+            .onComplete([self, w = Ref<SceneObject>(w)] {
+                if (!self) return;
+                if (w) w->transform().setLocalScale(self->_windowScale);
+                self->ShowOver();
+            });
         break;
     case PomeruSDK_PopType::Fade:
         if (CanvasGroup* group = _windGroup.get()) {

@@ -76,9 +76,9 @@ void PomeruSDK_Loading::showLoading() {
         PomeruSDK_ResMgr& res = PomeruSDK_ResMgr::GetInstance();
         const std::string gamePath = PomeruSDK_GlobalValue::GameName + std::string(kTemplate);
         SceneObject* made = res.LoadByPath<SceneObject>(gamePath, true);
-        if (!made) made = res.LoadByPath<SceneObject>(std::string(PomeruSDK_GlobalValue::SdkForderName) +
-                                                          std::string(kTemplate),
-                                                      true);
+        if (!made)
+            made = res.LoadByPath<SceneObject>(
+                std::string(PomeruSDK_GlobalValue::SdkForderName) + std::string(kTemplate), true);
         if (!made) {
             log::error("{}不存在", gamePath);
             return;

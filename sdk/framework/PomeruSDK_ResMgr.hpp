@@ -57,8 +57,7 @@ public:
     template <typename T>
     void LoadAsyncByPath(std::string_view path, std::function<void(PomeruSDK_Loaded<T>)> callback,
                          bool isCloneGameObj = false, std::function<void()> onFail = {}) {
-        startAsync<T>(std::string(path), std::string(kMissing), std::move(callback), isCloneGameObj,
-                      std::move(onFail));
+        startAsync<T>(std::string(path), std::string(kMissing), std::move(callback), isCloneGameObj, std::move(onFail));
     }
 
     static constexpr std::string_view kMissing = "资源路径不存在 加载失败";

@@ -24,8 +24,8 @@ SceneObject* PomeruSDK_UIManager::Father(SceneObject* tempFather) {
     return canvas.get();
 }
 
-void PomeruSDK_UIManager::Show(std::string_view panelName, std::string ABName, Request request,
-                               SceneObject* tempFather, bool isAsyn, std::function<void()> onFail) {
+void PomeruSDK_UIManager::Show(std::string_view panelName, std::string ABName, Request request, SceneObject* tempFather,
+                               bool isAsyn, std::function<void()> onFail) {
     request.onFail = std::move(onFail);
     if (PomeruSDK_BasePanel* open = OpenPanel(panelName)) {
         open->ShowMe();

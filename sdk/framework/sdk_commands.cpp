@@ -4,8 +4,8 @@
 
 #include "sdk/framework/PomeruSDK_CommonSimpleTool.hpp"
 #include "sdk/framework/PomeruSDK_Loading.hpp"
-#include "sdk/framework/PomeruSDK_UIManager.hpp"
 #include "sdk/framework/PomeruSDK_ShowToast.hpp"
+#include "sdk/framework/PomeruSDK_UIManager.hpp"
 #include "sdk/framework/sdk_statics.hpp"
 
 namespace pomeru {

@@ -46,8 +46,7 @@ protected:
     double now() const { return app_->world().clock().time(); }
     // Game time at which the play scene took over (frames until it does, at most `limit` seconds).
     double handover(double limit = 8) {
-        while (app_->templates().currentScene() != "Zintar_Game" && now() < limit && !app_->quitRequested())
-            frames(1);
+        while (app_->templates().currentScene() != "Zintar_Game" && now() < limit && !app_->quitRequested()) frames(1);
         return app_->templates().currentScene() == "Zintar_Game" ? now() : -1;
     }
 
@@ -72,11 +71,9 @@ TEST(LocalisationTest, ParametersFillTheirOwnPlaceholdersUpToTheFirstEmptyOne) {
         std::vector<std::string> para;
         const char* expected;
     };
-    for (const Case& c : {Case{"Lv#0", {"12", ""}, "Lv12"},
-                          Case{"Lv#0", {"", ""}, "Lv#0"},
-                          Case{"#0 and #1", {"x", ""}, "x and #1"},
-                          Case{"#1-#10-#1", eleven, "b-k-b"},
-                          Case{"#0#0", {"ab"}, "abab"}}) {
+    for (const Case& c :
+         {Case{"Lv#0", {"12", ""}, "Lv12"}, Case{"Lv#0", {"", ""}, "Lv#0"}, Case{"#0 and #1", {"x", ""}, "x and #1"},
+          Case{"#1-#10-#1", eleven, "b-k-b"}, Case{"#0#0", {"ab"}, "abab"}}) {
         EXPECT_EQ(Zintar_i18nMgr::fill(c.text, c.para), c.expected) << c.text;
     }
 }

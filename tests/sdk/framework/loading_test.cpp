@@ -110,8 +110,8 @@ TEST_F(LoadingTest, AsyncResourceLoadOfAMissingPathWarnsThenCallsOnFailOnceLater
     EXPECT_TRUE(logged(Level::Warning, "Data/none资源路径不存在 加载失败"));
 
     SceneObject* made = nullptr;
-    PomeruSDK_ResMgr::GetInstance().LoadAsync<SceneObject>("prefab/other/gold", [&](SceneObject* o) { made = o; },
-                                                           true);
+    PomeruSDK_ResMgr::GetInstance().LoadAsync<SceneObject>(
+        "prefab/other/gold", [&](SceneObject* o) { made = o; }, true);
     EXPECT_EQ(made, nullptr);
     frames(1);
     ASSERT_NE(made, nullptr);
@@ -133,7 +133,8 @@ TEST_F(LoadingTest, PoolGetObjWithCallbackLoadsInTheBackgroundAndPassesOnAFailur
 
     int calls = 0;
     int failures = 0;
-    pools.GetObj("prefab/other/none", [&](SceneObject*) { ++calls; }, [&] { ++failures; });
+    pools.GetObj(
+        "prefab/other/none", [&](SceneObject*) { ++calls; }, [&] { ++failures; });
     frames(2);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(failures, 1);

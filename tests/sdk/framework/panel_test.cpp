@@ -39,7 +39,8 @@ class PanelTest : public sdk_test::SdkAppTest {
 protected:
     PanelTest() {
         host_.assets.write("Game/prefab/layer/Dialog.json", kPanelTemplate);
-        host_.assets.write("Game/prefab/layer/Plain.json", R"({"name": "Plain", "components": [{"type": "RectLayout"}]})");
+        host_.assets.write("Game/prefab/layer/Plain.json",
+                           R"({"name": "Plain", "components": [{"type": "RectLayout"}]})");
         SceneObject& canvas = world().createObject("Canvas");
         canvas.addComponent<platform::Canvas>();
     }
@@ -69,8 +70,8 @@ TEST_F(PanelTest, TwoAsyncShowsOfOneNameMakeOnePanelAndCallEachCallbackOnce) {
             keys.push_back(p->panelKey);
         },
         nullptr, true);
-    ui().ShowPanel<PomeruSDK_BasePanel>("Dialog", [&](PomeruSDK_BasePanel* p) { second.push_back(p); }, nullptr,
-                                        true);
+    ui().ShowPanel<PomeruSDK_BasePanel>(
+        "Dialog", [&](PomeruSDK_BasePanel* p) { second.push_back(p); }, nullptr, true);
     EXPECT_TRUE(ui().Loading("Dialog"));
     frames(3);
     ASSERT_EQ(first.size(), 1u);
@@ -168,8 +169,7 @@ TEST_F(PanelTest, TemplateWithoutThePanelTypeAskedForIsDestroyedAndNothingRegist
         bool otherType;
         const char* error;
     };
-    for (const Case& c : {Case{"Plain", false, "no PomeruSDK_BasePanel"},
-                          Case{"Dialog", true, "of another type"}}) {
+    for (const Case& c : {Case{"Plain", false, "no PomeruSDK_BasePanel"}, Case{"Dialog", true, "of another type"}}) {
         SCOPED_TRACE(c.name);
         platform::log::clearRecent();
         int calls = 0;
