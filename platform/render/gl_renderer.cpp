@@ -366,6 +366,8 @@ GlRenderer::GlRenderer(World& world, Resources& resources, Window& window)
             log::warn("render: no edge smoothing program, edges stay stepped");
         }
     }
+    // Every program is built: the compiler's own tables can go (a driver that keeps them for later builds may).
+    glReleaseShaderCompiler();
     addPass(std::make_unique<EffectsPass>(world));
     addPass(std::make_unique<SkeletonPass>(*this));
     addPass(std::make_unique<UiPass>(*this));
