@@ -14,7 +14,9 @@ void PauseCountTime();
 void ResetCountTime();
 // The level-up reward screen for the level just reached.
 void ShowUpgradePanel(int level);
-// The level bar's label with the level as its first parameter; the stand-in writes "Lv." and the level.
+// The level bar's label with the level as its first parameter: through the writer installed by the screens (the
+// localised label "level"), else "Lv." and the level.
 void SetLevelLabel(platform::Text* label, int level);
+void SetLevelLabelWriter(void (*writer)(platform::Text* label, int level));
 
 } // namespace zintar
