@@ -1,19 +1,26 @@
 // Cost of drawing one frame with the GLES renderer: the Start scene (3D board, blocks, decal, UI canvas), a screen of
-// 200 widgets in a scroll area, and the play scene with its target screen open (the game assembled whole).
+// 200 widgets in a scroll area, the play scene with its target screen open, and the play scene a second after Go
+// (blocks, rim, lane, flag, shadows, HUD), the game assembled whole.
 //
 // Needs an OpenGL ES 3.0 context (run under `xvfb-run -a` on a machine without a display); without one every
 // benchmark is skipped with a message. Prints the time per frame and, as counters, the frame's draw calls, mesh
-// instances plus glyphs, and triangles. "Window" draws into a hidden window without vsync and waits for the GPU;
+// instances plus glyphs, and triangles (the playing board also the process's peak resident memory in MB, and
+// "firstTapMs", the frame that follows pressing Go). "Window" draws into a hidden window without vsync and waits for the GPU;
 // "Offscreen" renders into an offscreen target and reads the pixels back, as tests and screenshots do.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <fstream>
+#include <chrono>
 
 #include "platform/anim/anim_components.hpp"
 #include "platform/app/application.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/core/log.hpp"
+#include "platform/storage/memory_store.hpp"
+#include "platform/app/driver/script_driver.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/resources/resources.hpp"
@@ -238,6 +245,87 @@ void BM_PlaySceneTargetScreen(benchmark::State& state) {
     app->world().clearAll();
 }
 BENCHMARK(BM_PlaySceneTargetScreen)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of the process in MB (VmHWM), 0 where /proc is missing.
+double peakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+// The game in its window, a second into the first board. Kept for the whole program: the game's singletons allow one
+// live game, and closing the last GL context unloads the driver.
+// (after the target-screen benchmark has let its own game go).
+struct PlayScene {
+    std::unique_ptr<Application> app;
+    GlRenderer* renderer = nullptr;
+    double firstTapMs = 0.0;
+
+    PlayScene() {
+        AppOptions options;
+        options.seed = 1;
+        options.windowWidth = kWidth;
+        options.windowHeight = kHeight;
+        EngineParts parts = zintar::gameParts();
+        parts.store = std::make_unique<MemoryStore>();
+        app = assembleApplication(options, std::move(parts));
+        renderer = app->system<GlRenderer>();
+        if (!renderer || !app->start()) {
+            renderer = nullptr;
+            return;
+        }
+        ScriptDriver driver(*app);
+        driver.execute("frames 20");
+        driver.execute("press Canvas/BG/TargetPanel/BG/ConfirmButton");
+        app->frame(1.0f / 60);
+        driver.execute("release Canvas/BG/TargetPanel/BG/ConfirmButton");
+        const auto before = std::chrono::steady_clock::now();
+        app->frame(1.0f / 60);
+        glFinish();
+        firstTapMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        driver.execute("frames 60");
+    }
+};
+
+PlayScene* playScene(benchmark::State& state) {
+    static PlayScene* scene = new PlayScene;
+    if (!scene->renderer) {
+        state.SkipWithError("no OpenGL ES 3.0 window or the play scene did not load: run under xvfb-run -a");
+        return nullptr;
+    }
+    return scene;
+}
+
+void reportPlaying(benchmark::State& state, const PlayScene& scene) {
+    const FrameStats& stats = scene.renderer->statsLastFrame();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["peakMB"] = peakMemoryMb();
+    state.counters["firstTapMs"] = scene.firstTapMs;
+}
+
+void BM_PlaySceneBoardWindow(benchmark::State& state) {
+    PlayScene* scene = playScene(state);
+    if (!scene) return;
+    for (auto _ : state) {
+        scene->app->frame(1.0f / 60);
+        glFinish();
+    }
+    reportPlaying(state, *scene);
+}
+BENCHMARK(BM_PlaySceneBoardWindow)->Unit(benchmark::kMillisecond);
+
+void BM_PlaySceneBoardOffscreen(benchmark::State& state) {
+    PlayScene* scene = playScene(state);
+    if (!scene) return;
+    for (int i = 0; i < 3; ++i) scene->renderer->renderToBitmap(kWidth, kHeight);
+    for (auto _ : state) benchmark::DoNotOptimize(scene->renderer->renderToBitmap(kWidth, kHeight));
+    reportPlaying(state, *scene);
+}
+BENCHMARK(BM_PlaySceneBoardOffscreen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

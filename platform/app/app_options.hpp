@@ -27,6 +27,11 @@ struct AppOptions {
     // Developer tools (cheat and test shortcuts); the project setting "developerTools" also opens them.
     bool developerTools = false;
     float frameTime = 1.0f / 60.0f;
+    // Windowed: frames a second at most (0: no cap); headless runs are never paced.
+    int fps = 60;
+    // Windowed: the window's size in pixels; 0 keeps the portrait default.
+    int windowWidth = 0;
+    int windowHeight = 0;
     // Asset folders, searched in order; empty means the built-in ones.
     std::vector<std::filesystem::path> assetRoots;
 };

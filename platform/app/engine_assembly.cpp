@@ -37,14 +37,20 @@ Renderer& addRenderer(Application& app) {
     if (!app.options().headless) {
         WindowOptions windowOptions;
         windowOptions.title = app.project().title;
+        if (app.options().windowWidth > 0 && app.options().windowHeight > 0) {
+            windowOptions.width = app.options().windowWidth;
+            windowOptions.height = app.options().windowHeight;
+        }
+        if (!app.project().antialiasing) windowOptions.samples = 0;
         if (auto window = Window::open(windowOptions)) {
             Window& opened = *window;
             app.setWindow(std::move(window));
             Vec2 size = opened.drawableSize();
             app.device().setScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
             app.addSystem(std::make_unique<WindowEvents>(app, opened));
-            return static_cast<Renderer&>(
-                app.addSystem(std::make_unique<GlRenderer>(app.world(), app.resources(), opened)));
+            auto renderer = std::make_unique<GlRenderer>(app.world(), app.resources(), opened);
+            renderer->setAntialiasing(app.project().antialiasing);
+            return static_cast<Renderer&>(app.addSystem(std::move(renderer)));
         }
         log::warn("no window could be opened: running headless");
     }

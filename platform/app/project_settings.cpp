@@ -39,10 +39,21 @@ void readLayers(const nlohmann::json& settings, std::map<int, std::string>& out)
     }
 }
 
+void readBool(const nlohmann::json& settings, const char* key, bool& out) {
+    auto it = settings.find(key);
+    if (it == settings.end()) return;
+    if (!it->is_boolean()) {
+        log::error("'{}' field '{}' must be true or false: kept {}", kPath, key, out);
+        return;
+    }
+    out = it->get<bool>();
+}
+
 } // namespace
 
 ProjectSettings ProjectSettings::load(Resources& resources) {
-    ProjectSettings project{.layers = {}, .firstScene = "Start", .hostReceiver = "HostReceiver", .title = "Game"};
+    ProjectSettings project{
+        .layers = {}, .firstScene = "Start", .hostReceiver = "HostReceiver", .title = "Game", .antialiasing = true};
     if (!resources.locate(kPath, {".json"})) return project;
     const nlohmann::json* settings = resources.loadJson(kPath);
     if (!settings || !settings->is_object()) {
@@ -53,6 +64,7 @@ ProjectSettings ProjectSettings::load(Resources& resources) {
     readString(*settings, "firstScene", project.firstScene);
     readString(*settings, "hostReceiver", project.hostReceiver);
     readString(*settings, "title", project.title);
+    readBool(*settings, "antialiasing", project.antialiasing);
     if (auto it = settings->find("developerTools"); it != settings->end()) {
         if (it->is_boolean()) {
             project.developerTools = it->get<bool>();

@@ -17,6 +17,9 @@ struct ProjectSettings {
     std::string hostReceiver;
     // The window's title.
     std::string title;
+    // Smoothed edges ("antialiasing": multisampling, or a filtering pass where the window has none); false draws
+    // them stepped and saves the cost.
+    bool antialiasing = true;
     // Developer tools (cheat and test shortcuts) on; off by default.
     bool developerTools = false;
 

@@ -1,7 +1,7 @@
 #include "platform/app/windowed_runner.hpp"
 
 #include "platform/app/application.hpp"
-#include "platform/render/window.hpp"
+#include "platform/app/frame_pacer.hpp"
 
 // Under LeakSanitizer: the system's GL driver and D-Bus keep allocations until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -11,14 +11,15 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace platform {
 
-int runWindowed(Application& app, std::optional<double> seconds) {
+int runWindowed(Application& app, std::optional<double> seconds, FrameClock* clock) {
     if (!app.window()) return app.runHeadless(seconds);
-    FrameTimer timer;
-    timer.tick();
+    SteadyFrameClock steady;
+    FramePacer pacer(clock ? *clock : steady, app.options().fps);
+    pacer.nextFrame();
     const double end = app.clock().unscaledTime() + seconds.value_or(0.0);
     while (!app.quitRequested()) {
-        if (seconds && app.clock().unscaledTime() >= end) break;
-        app.frame(timer.tick());
+        if (seconds && app.clock().unscaledTime() + 1e-9 >= end) break;
+        app.frame(pacer.nextFrame());
     }
     app.store().commit();
     return app.exitCode();

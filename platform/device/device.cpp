@@ -1,10 +1,11 @@
 #include "platform/device/device.hpp"
 
-#include "platform/core/clock.hpp"
-#include "platform/core/log.hpp"
-
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+
+#include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
 
 namespace platform {
 namespace {
@@ -62,6 +63,11 @@ void Device::setScreenSize(int width, int height) {
     }
     screenWidth_ = width;
     screenHeight_ = height;
+}
+
+void Device::setSafeAreaInsets(Insets insets) {
+    safeArea_ = {std::max(insets.left, 0), std::max(insets.right, 0), std::max(insets.bottom, 0),
+                 std::max(insets.top, 0)};
 }
 
 void Device::hapticLight() {

@@ -30,6 +30,15 @@ public:
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int width, int height);
 
+    // Pixels along each edge of the screen that rounded corners, a notch or the system's bars may cover (none on
+    // desktop unless set); negative values count as 0.
+    struct Insets {
+        int left = 0, right = 0, bottom = 0, top = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    const Insets& safeAreaInsets() const { return safeArea_; }
+    void setSafeAreaInsets(Insets insets);
+
     // Desktop stand-ins for haptics: a log line and counters.
     void hapticLight();
     // Durations that are not positive are ignored.
@@ -52,6 +61,7 @@ private:
     std::optional<std::int64_t> pinnedWallClock_;
     int screenWidth_ = 540;
     int screenHeight_ = 960;
+    Insets safeArea_;
     int hapticCount_ = 0;
     int vibrationCount_ = 0;
     int lastVibrationMs_ = 0;

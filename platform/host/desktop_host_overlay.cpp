@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/log.hpp"
+#include "platform/device/device.hpp"
 #include "platform/host/desktop_host.hpp"
 #include "platform/host/host_bridge.hpp"
 #include "platform/scene/layers.hpp"
@@ -154,10 +155,31 @@ void DesktopHostOverlay::sync() {
     setShown(video_, video);
     setShown(interstitial_, desktop && desktop->interstitialVisible());
     setShown(banner_, desktop && desktop->bannerVisible());
+    keepClearOfBanner();
+}
+
+void DesktopHostOverlay::keepClearOfBanner() {
+    Device* device = world().service<Device>();
+    if (!device) return;
+    int inset = 0;
+    if (SceneObject* banner = banner_.get(); banner && banner->activeSelf()) {
+        if (const auto* layout = banner->getComponent<RectLayout>())
+            inset = static_cast<int>(std::ceil(layout->screenRect().height));
+    }
+    if (inset == bannerInset_) return;
+    Device::Insets insets = device->safeAreaInsets();
+    insets.bottom = std::max(0, insets.bottom - bannerInset_ + inset);
+    device->setSafeAreaInsets(insets);
+    bannerInset_ = inset;
 }
 
 void DesktopHostOverlay::onDestroy() {
     if (DesktopHost* desktop = host()) desktop->setStateListener(nullptr);
+    if (Device* device = world().service<Device>(); device && bannerInset_ > 0) {
+        Device::Insets insets = device->safeAreaInsets();
+        insets.bottom = std::max(0, insets.bottom - bannerInset_);
+        device->setSafeAreaInsets(insets);
+    }
 }
 
 void DesktopHostOverlay::closeVideoClicked() {

@@ -36,7 +36,8 @@ public:
     // Builds the overlay as a persistent root of `world`, or returns the one already there.
     static DesktopHostOverlay& create(World& world);
 
-    // Shows and hides the parts as the host has them and updates the countdown.
+    // Shows and hides the parts as the host has them and updates the countdown. While the banner shows, the
+    // device's bottom safe-area inset grows by its height, so that the game's HUD stays above it as above a real one.
     void sync();
 
     // The seconds left as the countdown shows them: whole seconds, rounded up.
@@ -46,6 +47,7 @@ public:
     void onDestroy() override;
 
 private:
+    void keepClearOfBanner();
     DesktopHost* host() const;
     void build();
     void closeVideoClicked();
@@ -54,6 +56,8 @@ private:
     Ref<SceneObject> video_;
     Ref<SceneObject> interstitial_;
     Ref<SceneObject> banner_;
+    // Pixels of the screen's bottom edge the shown banner takes from the app (added to the device's safe-area inset).
+    int bannerInset_ = 0;
     Ref<Text> countdown_;
 };
 

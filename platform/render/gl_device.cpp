@@ -11,6 +11,45 @@
 namespace platform::gl {
 namespace {
 
+// The surface wave (SurfaceWave::offset) of per-instance aWave (amplitude, length, speed, anchor) at uTime, and the
+// normal bent to match; put between the declarations and main() of the mesh and shadow vertex shaders.
+constexpr const char* kWaveFunction = R"(
+vec3 waved(vec3 p, inout vec3 n) {
+    if (aWave.x == 0.0 || aWave.y <= 0.0) return p;
+    float side = p.x < aWave.w ? -1.0 : 1.0;
+    float d = abs(p.x - aWave.w);
+    float k = 6.2831853 / aWave.y;
+    float ramp = min(d / aWave.y, 1.0);
+    float phase = k * d - aWave.z * uTime;
+    float slope = aWave.x * ((d < aWave.y ? sin(phase) / aWave.y : 0.0) + ramp * k * cos(phase)) * side;
+    n = vec3(n.x - slope * n.z, n.y, n.z);
+    return vec3(p.x, p.y, p.z + aWave.x * ramp * sin(phase));
+}
+)";
+
+constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 10) in vec4 aWave;
+uniform mat4 uViewProjection;
+uniform float uTime;
+)";
+
+constexpr const char* kShadowVertexMain = R"(
+void main() {
+    vec3 normal = vec3(0.0, 0.0, 1.0);
+    gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(waved(aPosition, normal), 1.0));
+}
+)";
+
+constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
 constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,19 +60,31 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aUvTransform;
-layout(location = 9) in float aLit;
+layout(location = 9) in vec2 aFlags;
+layout(location = 10) in vec4 aWave;
 uniform mat4 uViewProjection;
+uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vLit;
+out float vReceive;
+out vec3 vWorld;
+)";
+
+constexpr const char* kMeshVertexMain = R"(
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vec3 normal = aNormal;
+    vec3 position = waved(aPosition, normal);
+    vNormal = transpose(inverse(mat3(model))) * normal;
     vUv = aUv * aUvTransform.xy + aUvTransform.zw;
     vColor = aColor;
-    vLit = aLit;
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vLit = aFlags.x;
+    vReceive = aFlags.y;
+    vec4 world = model * vec4(position, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -43,15 +94,41 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vLit;
+in float vReceive;
+in vec3 vWorld;
 uniform sampler2D uTexture;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+// On (0 or 1), strength, offset along the normal (world units), depth bias (shadow map depth).
+uniform vec4 uShadow;
+// One texel of the shadow map in uv (xy); z: 0 takes one tap, 1 filters over 3 x 3 taps.
+uniform vec3 uShadowTexel;
 out vec4 fragColor;
+
+float lightReaching(vec3 n, float facing) {
+    vec3 p = vWorld + n * uShadow.z * (1.5 - facing);
+    vec4 s = uShadowMatrix * vec4(p, 1.0);
+    vec3 c = s.xyz / s.w;
+    if (c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    c.z -= uShadow.w;
+    if (uShadowTexel.z == 0.0) return texture(uShadowMap, c);
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel.xy, c.z));
+    }
+    return sum / 9.0;
+}
+
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    float facing = dot(n, -uLightDirection);
+    float diffuse = max(facing, 0.0);
+    if (uShadow.x > 0.0 && vReceive > 0.0 && diffuse > 0.0)
+        diffuse *= mix(1.0, lightReaching(n, diffuse), uShadow.y);
     vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, vLit);
     fragColor = vec4(base.rgb * light, base.a);
 }
@@ -147,13 +224,28 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::s
 }
 
 bool MeshProgram::build() {
-    id = buildProgram(kMeshVertex, kMeshFragment, "mesh");
+    const std::string vertex = std::string(kMeshVertex) + kWaveFunction + kMeshVertexMain;
+    id = buildProgram(vertex.c_str(), kMeshFragment, "mesh");
     if (!id) return false;
     viewProjection = glGetUniformLocation(id, "uViewProjection");
     lightDirection = glGetUniformLocation(id, "uLightDirection");
     lightColor = glGetUniformLocation(id, "uLightColor");
     ambient = glGetUniformLocation(id, "uAmbient");
     texture = glGetUniformLocation(id, "uTexture");
+    time = glGetUniformLocation(id, "uTime");
+    shadowMap = glGetUniformLocation(id, "uShadowMap");
+    shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
+    shadow = glGetUniformLocation(id, "uShadow");
+    shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    return true;
+}
+
+bool ShadowProgram::build() {
+    const std::string vertex = std::string(kShadowVertex) + kWaveFunction + kShadowVertexMain;
+    id = buildProgram(vertex.c_str(), kShadowFragment, "shadow");
+    if (!id) return false;
+    viewProjection = glGetUniformLocation(id, "uViewProjection");
+    time = glGetUniformLocation(id, "uTime");
     return true;
 }
 
@@ -198,7 +290,7 @@ const GpuMesh* MeshBuffers::get(const MeshShape& shape) {
         glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(kUv);
         glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-        for (GLuint a = kModel; a <= kLit; ++a) {
+        for (GLuint a = kModel; a <= kWave; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -255,6 +347,10 @@ const GpuTexture& TextureCache::get(std::string_view path) {
     }
     Entry entry{GpuTexture{}, true, pixels};
     upload(entry.gpu, Bitmap{pixels->width, pixels->height, pixels->rgba});
+    // The GPU holds the picture now: the decoded copy is let go rather than kept twice. A later change of the asset
+    // roots finds it gone and reads the file again.
+    pixels.reset();
+    resources_.forget(path);
     return textures_.emplace(std::string(path), std::move(entry)).first->second.gpu;
 }
 
@@ -374,7 +470,7 @@ void QuadBatch::add(std::span<const QuadVertex> vertices, GLuint texture, bool c
 }
 
 void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas,
-                          GlyphTexture& texture, const Rect* clip) {
+                          GlyphTexture& texture, const Rect* clip, const SurfaceWave* wave, float time) {
     if (!vertices_.empty() && (!coverage_ || blend_ != BlendMode::Alpha)) flush();
     const int size = atlas.atlasSize();
     if (!vertices_.empty() && glyphAtlasSize_ != size && glyphAtlasSize_ > 0) {
@@ -398,10 +494,11 @@ void QuadBatch::addGlyphs(const TextRun& run, const Mat4& transform, Color tint,
         const float u0 = static_cast<float>(g.atlasX) * inv, u1 = static_cast<float>(g.atlasX + g.atlasWidth) * inv;
         const float vTop = static_cast<float>(g.atlasY) * inv,
                     vBottom = static_cast<float>(g.atlasY + g.atlasHeight) * inv;
-        const QuadVertex quad[4] = {{transform.transformPoint({g.min.x, g.min.y, 0}), {u0, vBottom}, glyphColor},
-                                    {transform.transformPoint({g.max.x, g.min.y, 0}), {u1, vBottom}, glyphColor},
-                                    {transform.transformPoint({g.max.x, g.max.y, 0}), {u1, vTop}, glyphColor},
-                                    {transform.transformPoint({g.min.x, g.max.y, 0}), {u0, vTop}, glyphColor}};
+        const float zMin = wave ? wave->offset(g.min.x, time) : 0.0f, zMax = wave ? wave->offset(g.max.x, time) : 0.0f;
+        const QuadVertex quad[4] = {{transform.transformPoint({g.min.x, g.min.y, zMin}), {u0, vBottom}, glyphColor},
+                                    {transform.transformPoint({g.max.x, g.min.y, zMax}), {u1, vBottom}, glyphColor},
+                                    {transform.transformPoint({g.max.x, g.max.y, zMax}), {u1, vTop}, glyphColor},
+                                    {transform.transformPoint({g.min.x, g.max.y, zMin}), {u0, vTop}, glyphColor}};
         if (!clip) {
             for (const QuadVertex& v : quad) push(v);
             continue;
@@ -533,35 +630,70 @@ void OffscreenTarget::release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteRenderbuffers(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
-    fbo_ = color_ = depth_ = 0;
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
+    fbo_ = color_ = depth_ = resolveFbo_ = resolveColor_ = 0;
     width_ = height_ = 0;
+    samples_ = 1;
 }
 
-bool OffscreenTarget::bind(int width, int height) {
-    if (fbo_ && width == width_ && height == height_) {
+bool OffscreenTarget::bind(int width, int height, int samples) {
+    if (fbo_ && width == width_ && height == height_ && samples == requested_) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         return true;
     }
     release();
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int count = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+    auto storage = [&](GLuint buffer, GLenum format, int n) {
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        if (n > 1) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, width, height);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        }
+    };
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &color_);
     glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    storage(color_, GL_RGBA8, count);
+    storage(depth_, GL_DEPTH24_STENCIL8, count);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log::error("render: offscreen target {}x{} refused", width, height);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && count > 1) {
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveColor_);
+        storage(resolveColor_, GL_RGBA8, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
+    if (!complete) {
+        log::error("render: offscreen target {}x{} ({} samples) refused", width, height, count);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         release();
         return false;
     }
     width_ = width;
     height_ = height;
+    samples_ = count;
+    requested_ = samples;
     return true;
+}
+
+void OffscreenTarget::resolveForReading() {
+    if (!resolveFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
 }
 
 } // namespace platform::gl

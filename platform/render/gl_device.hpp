@@ -14,6 +14,7 @@
 #include "platform/render/bitmap.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/mat4.hpp"
+#include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/render_pass.hpp"
 #include "platform/render/renderer.hpp"
@@ -27,10 +28,19 @@ namespace platform::gl {
 // A linked program, or 0 after an error line naming `name`.
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string_view name);
 
-// Lit, instanced meshes: per-vertex position, normal, uv; per-instance model matrix, colour, uv transform, lit.
+// Lit, instanced meshes: per-vertex position, normal, uv; per-instance model matrix, colour, uv transform, flags
+// (lit, receives shadows) and surface wave. Shadows come from a depth map on texture unit 1.
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, texture = -1;
+    GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, texture = -1, time = -1;
+    GLint shadowMap = -1, shadowMatrix = -1, shadow = -1, shadowTexel = -1;
+    bool build();
+};
+
+// Depth only, for the shadow map: the mesh program's geometry (with the wave) through the light's matrix.
+struct ShadowProgram {
+    GLuint id = 0;
+    GLint viewProjection = -1, time = -1;
     bool build();
 };
 
@@ -42,14 +52,26 @@ struct QuadProgram {
 };
 
 // Attribute locations of the mesh program.
-enum MeshAttribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kModel = 3, kColor = 7, kUvTransform = 8, kLit = 9 };
+enum MeshAttribute : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kModel = 3,
+    kColor = 7,
+    kUvTransform = 8,
+    kFlags = 9,
+    kWave = 10
+};
 
 struct InstanceData {
     float model[16];
     float color[4];
     // Tiling in xy, offset in zw.
     float uvTransform[4];
-    float lit;
+    // Lit, receives shadows (0 or 1 each).
+    float flags[2];
+    // Amplitude, length, speed, anchor (SurfaceWave).
+    float wave[4];
 };
 
 struct GpuMesh {
@@ -72,9 +94,9 @@ struct GpuTexture {
     int width = 1, height = 1;
 };
 
-// GPU textures by resource path, uploaded from the resources' cached pixels and kept for the renderer's life; a
-// missing one is white, with one warning. When bundles change, textures of files that left the cache and white
-// ones are dropped, to be looked up again when next drawn.
+// GPU textures by resource path, uploaded from the resources' pixels (which are then let go, so that a picture is not
+// kept in memory twice) and kept for the renderer's life; a missing one is white, with one warning. When bundles
+// change, textures of files and white ones are dropped, to be looked up again (from the new roots) when next drawn.
 class TextureCache {
 public:
     explicit TextureCache(Resources& resources);
@@ -134,9 +156,10 @@ public:
     // `coverage`: the texture's red channel is the alpha (glyphs).
     void add(std::span<const QuadVertex> vertices, GLuint texture, bool coverage, BlendMode blend);
     // Glyph quads come with atlas pixel coordinates and are turned into uv at draw time; with a clip, only what lies
-    // inside it (in transformed x and y) is drawn.
+    // inside it (in transformed x and y) is drawn. With a wave, each corner is moved along the text's local z by the
+    // wave's offset at `time` before the transform.
     void addGlyphs(const TextRun& run, const Mat4& transform, Color tint, FontAtlas& atlas, GlyphTexture& texture,
-                   const Rect* clip = nullptr);
+                   const Rect* clip = nullptr, const SurfaceWave* wave = nullptr, float time = 0.0f);
     void flush();
 
 private:
@@ -188,17 +211,23 @@ private:
     bool multisampled_ = false;
 };
 
-// A framebuffer with colour and depth for rendering offscreen.
+// A framebuffer with colour and depth for rendering offscreen, multisampled when asked (and the driver can).
 class OffscreenTarget {
 public:
     ~OffscreenTarget();
-    // Binds a target of this size, making it first; false when the driver refuses it.
-    bool bind(int width, int height);
+    // Binds a target of this size and up to `samples` samples per pixel (0 or 1: one), making it first; false when
+    // the driver refuses it.
+    bool bind(int width, int height, int samples = 0);
+    // Samples per pixel of the bound target (1 without multisampling).
+    int samples() const { return samples_; }
+    // Makes what was drawn readable: a multisampled target is resolved into a plain one, which is bound for reading.
+    void resolveForReading();
 
 private:
     void release();
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
-    int width_ = 0, height_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 1, requested_ = 0;
 };
 
 } // namespace platform::gl

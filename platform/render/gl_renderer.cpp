@@ -10,8 +10,10 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/effects_pass.hpp"
 #include "platform/render/gl_device.hpp"
+#include "platform/render/gl_frame_targets.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/shadow_fit.hpp"
 #include "platform/render/quad_clip.hpp"
 #include "platform/render/skeleton_stand_in.hpp"
 #include "platform/render/ui_pass.hpp"
@@ -28,7 +30,7 @@ Mat4 worldMatrix(const Transform& t) {
     return local;
 }
 
-gl::InstanceData instanceOf(const Mat4& model, const Material& m) {
+gl::InstanceData instanceOf(const Mat4& model, const Material& m, bool receivesShadows) {
     gl::InstanceData d{};
     std::copy(model.m.begin(), model.m.end(), d.model);
     d.color[0] = m.color.r;
@@ -39,7 +41,12 @@ gl::InstanceData instanceOf(const Mat4& model, const Material& m) {
     d.uvTransform[1] = m.textureTiling.y;
     d.uvTransform[2] = m.textureOffset.x;
     d.uvTransform[3] = m.textureOffset.y;
-    d.lit = m.lit ? 1.0f : 0.0f;
+    d.flags[0] = m.lit ? 1.0f : 0.0f;
+    d.flags[1] = receivesShadows ? 1.0f : 0.0f;
+    d.wave[0] = m.wave.amplitude;
+    d.wave[1] = m.wave.length;
+    d.wave[2] = m.wave.speed;
+    d.wave[3] = m.wave.anchor;
     return d;
 }
 
@@ -69,6 +76,7 @@ struct GlRenderer::Gpu {
     }
 
     gl::MeshProgram meshProgram;
+    gl::ShadowProgram shadowProgram;
     gl::QuadProgram quadProgram;
     gl::MeshBuffers meshes;
     gl::TextureCache textures;
@@ -77,6 +85,8 @@ struct GlRenderer::Gpu {
     gl::GlyphTexture glyphs;
     std::unique_ptr<gl::QuadBatch> quads;
     gl::OffscreenTarget offscreen;
+    gl::ShadowMap shadowMap;
+    gl::EdgeSmoothing smoothing;
     GLuint instanceBuffer = 0;
     std::vector<gl::InstanceData> scratch;
     bool ok = false;
@@ -85,6 +95,14 @@ struct GlRenderer::Gpu {
     Vec3 lightDirection = Vec3::down();
     Color lightColor = Color::black();
     Color ambient = Color::white();
+    // Seconds of game time that surface waves move by.
+    float time = 0.0f;
+    // The shadow map of this frame, when the light casts shadows and something casts and receives them.
+    std::optional<ShadowView> shadowView;
+    float shadowStrength = 0.0f, shadowNormalOffset = 0.0f, shadowDepthBias = 0.0f;
+    bool softShadows = false;
+    // Reused per frame by the shadow pass.
+    std::vector<MeshItem> casters;
 
     void useMeshProgram(const Mat4& viewProjection) {
         glUseProgram(meshProgram.id);
@@ -92,7 +110,19 @@ struct GlRenderer::Gpu {
         glUniform3f(meshProgram.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
         glUniform3f(meshProgram.lightColor, lightColor.r, lightColor.g, lightColor.b);
         glUniform3f(meshProgram.ambient, ambient.r, ambient.g, ambient.b);
+        glUniform1f(meshProgram.time, time);
         glUniform1i(meshProgram.texture, 0);
+        glUniform1i(meshProgram.shadowMap, 1);
+        if (shadowView) {
+            const float texel = 1.0f / static_cast<float>(shadowMap.size());
+            glUniformMatrix4fv(meshProgram.shadowMatrix, 1, GL_FALSE, shadowView->textureMatrix.data());
+            glUniform4f(meshProgram.shadow, 1.0f, shadowStrength, shadowNormalOffset, shadowDepthBias);
+            glUniform3f(meshProgram.shadowTexel, texel, texel, softShadows ? 1.0f : 0.0f);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowMap.texture());
+        } else {
+            glUniform4f(meshProgram.shadow, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
         glActiveTexture(GL_TEXTURE0);
     }
 
@@ -103,9 +133,8 @@ struct GlRenderer::Gpu {
                      instances.data(), GL_STREAM_DRAW);
     }
 
-    // Draws `count` uploaded instances starting at `first` with one call.
-    void drawInstances(const gl::GpuMesh& mesh, GLuint texture, bool doubleSided, std::size_t first, std::size_t count,
-                       gl::DrawCounters& counters) {
+    // Points the per-instance attributes of `mesh` at the uploaded instances from `first` on (and binds its arrays).
+    void pointInstances(const gl::GpuMesh& mesh, std::size_t first) {
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const auto stride = static_cast<GLsizei>(sizeof(gl::InstanceData));
@@ -118,7 +147,14 @@ struct GlRenderer::Gpu {
         glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(gl::InstanceData, color)));
         glVertexAttribPointer(gl::kUvTransform, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(gl::InstanceData, uvTransform)));
-        glVertexAttribPointer(gl::kLit, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(gl::InstanceData, lit)));
+        glVertexAttribPointer(gl::kFlags, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(gl::InstanceData, flags)));
+        glVertexAttribPointer(gl::kWave, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(gl::InstanceData, wave)));
+    }
+
+    // Draws `count` uploaded instances starting at `first` with one call.
+    void drawInstances(const gl::GpuMesh& mesh, GLuint texture, bool doubleSided, std::size_t first, std::size_t count,
+                       gl::DrawCounters& counters) {
+        pointInstances(mesh, first);
         glBindTexture(GL_TEXTURE_2D, texture);
         if (doubleSided) {
             glDisable(GL_CULL_FACE);
@@ -147,6 +183,75 @@ struct GlRenderer::Gpu {
                 start = i;
             }
         }
+    }
+
+    // Fits the light's view around the receivers and draws the casters' depth into the shadow map; without a
+    // light that casts shadows, or without casters or receivers, the frame has no shadow view. The framebuffer
+    // bound before is bound again (the caller sets its viewport).
+    void drawShadowMap(const SceneDrawables& scene, gl::DrawCounters& counters) {
+        shadowView.reset();
+        const Light* light = scene.light;
+        if (!light || light->shadows() == LightShadows::None || !shadowProgram.id) return;
+        Bounds receivers, casting;
+        casters.clear();
+        for (MeshRenderer* renderer : scene.meshes) {
+            const bool casts = renderer->shadowCaster(), receives = renderer->shadowReceiver();
+            if (!casts && !receives) continue;
+            const gl::GpuMesh* mesh = meshes.get(renderer->mesh());
+            if (!mesh) continue;
+            const Mat4 model = worldMatrix(renderer->transform());
+            const MeshData& data = renderer->meshData();
+            const Bounds bounds = Bounds::transformed(data.boundsMin, data.boundsMax, model);
+            if (receives) receivers.add(bounds);
+            if (!casts) continue;
+            casting.add(bounds);
+            casters.push_back({mesh, 0, false, 0, 0, instanceOf(model, renderer->material(), false)});
+        }
+        if (casters.empty()) return;
+        shadowView = fitShadowView(light->direction(), receivers, casting);
+        if (!shadowView) return;
+
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        if (!shadowMap.begin(light->shadowResolution())) {
+            shadowView.reset();
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+            return;
+        }
+        const float texel = std::max(shadowView->extent.x, shadowView->extent.y) / static_cast<float>(shadowMap.size());
+        shadowStrength = light->shadowStrength();
+        shadowNormalOffset = texel * 1.5f;
+        shadowDepthBias = light->shadowBias() / std::max(shadowView->extent.z, kEpsilon);
+        softShadows = light->shadows() == LightShadows::Soft;
+
+        std::stable_sort(casters.begin(), casters.end(),
+                         [](const MeshItem& a, const MeshItem& b) { return a.mesh < b.mesh; });
+        scratch.clear();
+        for (const auto& item : casters) scratch.push_back(item.instance);
+        upload(scratch);
+        glUseProgram(shadowProgram.id);
+        glUniformMatrix4fv(shadowProgram.viewProjection, 1, GL_FALSE, shadowView->viewProjection.data());
+        glUniform1f(shadowProgram.time, time);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE); // thin and open shapes (discs, cloth) cast too
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 4.0f);
+        std::size_t start = 0;
+        for (std::size_t i = 1; i <= casters.size(); ++i) {
+            if (i < casters.size() && casters[i].mesh == casters[start].mesh) continue;
+            const gl::GpuMesh& mesh = *casters[start].mesh;
+            pointInstances(mesh, start);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(i - start));
+            glBindVertexArray(0);
+            ++counters.drawCalls;
+            counters.triangles += static_cast<int>(i - start) * mesh.indexCount / 3;
+            start = i;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
 };
 
@@ -200,8 +305,8 @@ public:
         } else {
             glDisable(GL_BLEND);
         }
-        std::vector<MeshItem> items{
-            {mesh, gpu_.textures.get(material.texture).id, material.doubleSided, 0, 0, instanceOf(model, material)}};
+        std::vector<MeshItem> items{{mesh, gpu_.textures.get(material.texture).id, material.doubleSided, 0, 0,
+                                     instanceOf(model, material, material.lit)}};
         gpu_.drawItems(items, matrix_, counters_);
     }
 
@@ -228,6 +333,14 @@ GlRenderer::GlRenderer(World& world, Resources& resources, Window& window)
     gpu_->ok = gpu_->meshProgram.build() && gpu_->quadProgram.build();
     gpu_->quads = std::make_unique<gl::QuadBatch>();
     if (!gpu_->ok) log::error("render: shaders unavailable, frames stay empty");
+    if (gpu_->ok && !gpu_->shadowProgram.build()) log::warn("render: no shadow program, shadows are not drawn");
+    if (gpu_->ok && window_.samples() < 2) {
+        if (gpu_->smoothing.build()) {
+            log::info("render: the window does not multisample; edges are smoothed after drawing");
+        } else {
+            log::warn("render: no edge smoothing program, edges stay stepped");
+        }
+    }
     addPass(std::make_unique<EffectsPass>(world));
     addPass(std::make_unique<SkeletonPass>(*this));
     addPass(std::make_unique<UiPass>(*this));
@@ -250,12 +363,15 @@ void GlRenderer::requestScreenshot(std::filesystem::path file, std::function<voi
     screenshots_.push_back({std::move(file), std::move(done)});
 }
 
+bool GlRenderer::smoothsEdges() const {
+    return antialiasing_ && (window_.samples() > 1 || gpu_->smoothing.ready());
+}
+
 void GlRenderer::onRender() {
     try {
         window_.makeCurrent();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         const Vec2 size = window_.drawableSize();
-        setStats(drawFrame(size));
+        setStats(drawFrame(size, true));
         if (!screenshots_.empty()) {
             Bitmap frame = readPixels(rounded(size.x), rounded(size.y));
             for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255; // the frame is opaque
@@ -276,10 +392,11 @@ void GlRenderer::onRender() {
 std::optional<Bitmap> GlRenderer::renderToBitmap(int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
     window_.makeCurrent();
-    if (!gpu_->offscreen.bind(width, height)) return std::nullopt;
+    if (!gpu_->offscreen.bind(width, height, antialiasing_ ? kOffscreenSamples : 0)) return std::nullopt;
     std::optional<Bitmap> out;
     try {
-        setStats(drawFrame({static_cast<float>(width), static_cast<float>(height)}));
+        setStats(drawFrame({static_cast<float>(width), static_cast<float>(height)}, false));
+        gpu_->offscreen.resolveForReading();
         out = readPixels(width, height);
     } catch (const std::exception& e) {
         log::error("render: {}", e.what());
@@ -302,9 +419,15 @@ Bitmap GlRenderer::readPixels(int width, int height) const {
     return b;
 }
 
-FrameStats GlRenderer::drawFrame(Vec2 size) {
+FrameStats GlRenderer::drawFrame(Vec2 size, bool intoWindow) {
     gl::DrawCounters counters;
     const int width = std::max(1, rounded(size.x)), height = std::max(1, rounded(size.y));
+    SceneDrawables scene;
+    if (gpu_->ok) scene = collectDrawables(world());
+    // A window that does not multisample gets the 3D scene through edge smoothing (when there is a scene).
+    const bool smoothAfterScene = intoWindow && antialiasing_ && window_.samples() < 2 && !scene.cameras.empty() &&
+                                  gpu_->smoothing.bindScene(width, height);
+    if (intoWindow && !smoothAfterScene) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -313,7 +436,6 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
     if (!gpu_->ok) return {};
 
     if (FontAtlas* f = fontsIfOpen()) f->beginFrame();
-    const SceneDrawables scene = collectDrawables(world());
     setCameraTargets(scene, size);
     FontAtlas* textFonts = scene.texts.empty() ? fontsIfOpen() : fonts();
 
@@ -331,6 +453,8 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         gpu_->lightColor = Color::black();
         gpu_->ambient = Color::white();
     }
+    gpu_->time = static_cast<float>(world().clock().time());
+    gpu_->drawShadowMap(scene, counters);
 
     // Passes that draw cameras at their own place in the frame (canvases drawn by a camera) say which.
     const std::vector<const Camera*> drawnByPasses = preparePasses(size);
@@ -382,7 +506,7 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
                           m.doubleSided,
                           m.sortingOrder,
                           Vec3::dot(model.translationPart() - eye, forward),
-                          instanceOf(model, m)};
+                          instanceOf(model, m, renderer->shadowReceiver())};
             (m.transparent ? transparent : opaque).push_back(item);
         }
         // Opaque: grouped by geometry and texture, each group one instanced call.
@@ -422,11 +546,13 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
                 if (!camera->seesLayer(text->object().layer()) || text->text().empty()) continue;
                 const TextRun& run = text->run(*textFonts);
                 Mat4 model = worldMatrix(text->transform());
+                const SurfaceWave* wave = text->wave().active() ? &text->wave() : nullptr;
                 if (text->faceCamera()) {
                     const Transform& t = text->transform();
                     model = Mat4::trs(t.position(), camera->transform().rotation(), t.lossyScale());
+                    wave = nullptr;
                 }
-                gpu_->quads->addGlyphs(run, model, Color::white(), *textFonts, gpu_->glyphs);
+                gpu_->quads->addGlyphs(run, model, Color::white(), *textFonts, gpu_->glyphs, nullptr, wave, gpu_->time);
             }
             gpu_->quads->flush();
         }
@@ -460,6 +586,9 @@ FrameStats GlRenderer::drawFrame(Vec2 size) {
         if (std::find(drawnByPasses.begin(), drawnByPasses.end(), camera) != drawnByPasses.end()) continue;
         drawCamera(camera, size);
     }
+
+    // The scene's picture goes to the window through edge smoothing; the 2D layer is drawn over it unsmoothed.
+    if (smoothAfterScene) gpu_->smoothing.resolveInto(0, width, height, counters);
 
     // The 2D layer over the whole frame.
     auto overlay = passesAt(RenderStage::Overlay);

@@ -15,7 +15,10 @@ namespace platform {
 
 // Meshes that share geometry, texture and sidedness are drawn instanced in one call (colour, uv transform and
 // matrix are per instance); quads and glyphs are batched by texture. Without a Light, lit surfaces show their
-// plain colour. The effects pass (particles, lines) and the UI pass are added at construction.
+// plain colour. A light that casts shadows gets a shadow map fitted around the receivers, drawn first (one call
+// per caster geometry). Edges are smoothed: by the window's multisampling where the context applies it, else by a
+// filtering pass over the 3D scene before the 2D layer; offscreen targets are multisampled. The effects pass
+// (particles, lines) and the UI pass are added at construction.
 class GlRenderer final : public Renderer {
 public:
     // Draws into `window`'s GL context; the window must outlive the renderer.
@@ -35,6 +38,15 @@ public:
     // cameras are given this size. std::nullopt when the target cannot be made.
     std::optional<Bitmap> renderToBitmap(int width, int height);
 
+    // Edge smoothing (on by default); off, frames are drawn straight into single-sampled targets.
+    bool antialiasing() const { return antialiasing_; }
+    void setAntialiasing(bool on) { antialiasing_ = on; }
+    // Whether window frames come out with smoothed edges (the setting is on and either way is available).
+    bool smoothsEdges() const;
+
+    // Samples per pixel of offscreen targets while antialiasing is on (fewer when the driver has fewer).
+    static constexpr int kOffscreenSamples = 4;
+
     // GPU objects and per-frame state (defined with the implementation).
     struct Gpu;
 
@@ -46,12 +58,15 @@ private:
         std::filesystem::path file;
         std::function<void(bool)> done;
     };
-    FrameStats drawFrame(Vec2 size);
+    // Draws into the window (framebuffer 0; through edge smoothing where it does not multisample) or, when not
+    // `intoWindow`, into the bound framebuffer.
+    FrameStats drawFrame(Vec2 size, bool intoWindow);
     Bitmap readPixels(int width, int height) const;
 
     Window& window_;
     std::unique_ptr<Gpu> gpu_;
     std::vector<Screenshot> screenshots_;
+    bool antialiasing_ = true;
 };
 
 } // namespace platform

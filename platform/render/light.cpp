@@ -1,5 +1,6 @@
 #include "platform/render/light.hpp"
 
+#include "platform/scene/enum_setting.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
@@ -28,12 +29,29 @@ Vec3 Light::direction() const {
     return d.sqrMagnitude() > 0.0f ? d : Vec3::down();
 }
 
+void Light::setShadowResolution(int pixels) {
+    int size = 256;
+    while (size < pixels && size < 4096) size *= 2;
+    shadowResolution_ = size;
+}
+
 void Light::settings(SettingsVisitor& s) {
     s("color", color_);
     float intensity = intensity_;
     s("intensity", intensity);
     setIntensity(intensity);
     s("ambient", ambient_);
+    enumSetting(s, "shadows", shadows_,
+                {{LightShadows::None, "none"}, {LightShadows::Hard, "hard"}, {LightShadows::Soft, "soft"}});
+    float strength = shadowStrength_;
+    s("shadowStrength", strength);
+    setShadowStrength(strength);
+    int resolution = shadowResolution_;
+    s("shadowResolution", resolution);
+    if (resolution != shadowResolution_) setShadowResolution(resolution);
+    float bias = shadowBias_;
+    s("shadowBias", bias);
+    setShadowBias(bias);
 }
 
 } // namespace platform

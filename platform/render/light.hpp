@@ -10,7 +10,17 @@ namespace platform {
 
 class World;
 
-// Light travels along the object's forward axis. Settings: "color", "intensity", "ambient".
+enum class LightShadows {
+    None,
+    // One depth comparison per pixel: crisp, stepped edges.
+    Hard,
+    // Filtered over several taps: soft edges.
+    Soft,
+};
+
+// Light travels along the object's forward axis. Settings: "color", "intensity", "ambient", "shadows" (none, hard,
+// soft), "shadowStrength" (0 no darkening .. 1 the light fully blocked), "shadowResolution" (pixels of the square
+// shadow map), "shadowBias" (world units, against surfaces shadowing themselves).
 class Light : public Component {
 public:
     static constexpr std::string_view kTypeName = "Light";
@@ -28,12 +38,26 @@ public:
     // Unit direction the light travels in, in world space.
     Vec3 direction() const;
 
+    LightShadows shadows() const { return shadows_; }
+    void setShadows(LightShadows shadows) { shadows_ = shadows; }
+    float shadowStrength() const { return shadowStrength_; }
+    void setShadowStrength(float strength) { shadowStrength_ = clamp01(strength); }
+    // Clamped to [256, 4096] and rounded to a power of two.
+    int shadowResolution() const { return shadowResolution_; }
+    void setShadowResolution(int pixels);
+    float shadowBias() const { return shadowBias_; }
+    void setShadowBias(float bias) { shadowBias_ = bias < 0.0f ? 0.0f : bias; }
+
     void settings(SettingsVisitor& s) override;
 
 private:
     Color color_ = Color::white();
     float intensity_ = 1.0f;
     Color ambient_{0.4f, 0.4f, 0.42f, 1};
+    LightShadows shadows_ = LightShadows::None;
+    float shadowStrength_ = 0.75f;
+    int shadowResolution_ = 1024;
+    float shadowBias_ = 0.02f;
 };
 
 } // namespace platform

@@ -7,6 +7,24 @@
 
 namespace platform {
 
+// A gentle travelling wave that bends a surface along its local z (a flag's cloth): zero at x = `anchor` (where the
+// cloth is held), growing over one wavelength away from it. Off while the amplitude is 0.
+struct SurfaceWave {
+    // Largest offset along z, local units.
+    float amplitude = 0.0f;
+    // Distance between crests along x, local units.
+    float length = 1.0f;
+    // Radians per second the wave travels by.
+    float speed = 3.0f;
+    // Local x where the surface stays put.
+    float anchor = 0.0f;
+
+    bool active() const { return amplitude != 0.0f && length > 0.0f; }
+    // The offset along z at local x after `time` seconds (the renderer's shaders compute the same).
+    float offset(float x, float time) const;
+    bool operator==(const SurfaceWave&) const = default;
+};
+
 struct Material {
     Color color = Color::white();
     // Resource path of an image ("Zintar/Textures/Numbers"); empty for plain colour.
@@ -22,6 +40,8 @@ struct Material {
     bool doubleSided = false;
     // Transparent objects: lower orders draw first, then farther before nearer.
     int sortingOrder = 0;
+    // Bends the mesh's vertices over time (subdivided meshes only show it).
+    SurfaceWave wave;
 };
 
 } // namespace platform

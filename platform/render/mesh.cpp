@@ -213,9 +213,11 @@ std::optional<MeshKind> meshKindByName(std::string_view name) {
 std::string MeshShape::key() const {
     std::string k = fmt::format("{}:{},{},{}", meshKindName(kind), size.x, size.y, size.z);
     switch (kind) {
-    case MeshKind::Box:
+    case MeshKind::Box: break;
     case MeshKind::Plane:
-    case MeshKind::Quad: break;
+    case MeshKind::Quad:
+        if (subdivisions > 1) k += fmt::format(":{}", subdivisions);
+        break;
     case MeshKind::RoundedBox: k += fmt::format(":{}:{}", bevel, segments); break;
     case MeshKind::Cylinder:
     case MeshKind::Sphere:
@@ -315,14 +317,23 @@ MeshData makeRing(Vec2 size, float innerRatio, int segments) {
     return b.finish();
 }
 
-MeshData makeQuad(Vec2 size) {
+MeshData makeQuad(Vec2 size, int subdivisions) {
     Builder b;
-    const float w = positive(size.x, kTiny) * 0.5f, h = positive(size.y, kTiny) * 0.5f;
-    auto bl = b.add({-w, -h, 0}, Vec3::back(), {0, 0});
-    auto br = b.add({w, -h, 0}, Vec3::back(), {1, 0});
-    auto tr = b.add({w, h, 0}, Vec3::back(), {1, 1});
-    auto tl = b.add({-w, h, 0}, Vec3::back(), {0, 1});
-    b.quad(bl, br, tr, tl);
+    const int n = atLeast(subdivisions, 1);
+    const float w = positive(size.x, kTiny), h = positive(size.y, kTiny);
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            float u = static_cast<float>(i) / static_cast<float>(n), v = static_cast<float>(j) / static_cast<float>(n);
+            b.add({(u - 0.5f) * w, (v - 0.5f) * h, 0}, Vec3::back(), {u, v});
+        }
+    }
+    const auto columns = static_cast<std::uint32_t>(n + 1);
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(n); ++j) {
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i) {
+            std::uint32_t bl = j * columns + i;
+            b.quad(bl, bl + 1, bl + 1 + columns, bl + columns);
+        }
+    }
     return b.finish();
 }
 
@@ -379,10 +390,10 @@ MeshData makeMesh(const MeshShape& shape) {
     case MeshKind::RoundedBox: return makeRoundedBox(shape.size, shape.bevel, shape.segments);
     case MeshKind::Cylinder: return makeCylinder(shape.size, shape.segments);
     case MeshKind::Sphere: return makeSphere(shape.size, shape.segments, atLeast(shape.segments / 2, 2));
-    case MeshKind::Plane: return makePlane(flat);
+    case MeshKind::Plane: return makePlane(flat, shape.subdivisions);
     case MeshKind::Disc: return makeDisc(flat, shape.segments);
     case MeshKind::Ring: return makeRing(flat, shape.innerRatio, shape.segments);
-    case MeshKind::Quad: return makeQuad({shape.size.x, shape.size.y});
+    case MeshKind::Quad: return makeQuad({shape.size.x, shape.size.y}, shape.subdivisions);
     case MeshKind::Bottle:
     case MeshKind::BottleLiquid: {
         BottleShape bottle{shape.size, shape.neckWidth, shape.neckLength, 0.15f, shape.segments};

@@ -47,6 +47,8 @@ struct MeshShape {
     float bevel = 0.1f;
     // Rounded box: segments across each rounded edge (quarter circle); round shapes: segments around (at least 3).
     int segments = 24;
+    // Plane and quad: cells along each side (a waving cloth needs vertices inside).
+    int subdivisions = 1;
     // Ring: inner radius as a fraction of the outer one.
     float innerRatio = 0.5f;
     // Bottle: neck diameter and neck length as fractions of the width and height.
@@ -66,7 +68,7 @@ MeshData makeSphere(Vec3 size, int segments, int rings);
 MeshData makePlane(Vec2 size, int subdivisions = 1);
 MeshData makeDisc(Vec2 size, int segments);
 MeshData makeRing(Vec2 size, float innerRatio, int segments);
-MeshData makeQuad(Vec2 size);
+MeshData makeQuad(Vec2 size, int subdivisions = 1);
 
 struct BottleShape {
     // Bounding box: diameters in x and z, height in y.

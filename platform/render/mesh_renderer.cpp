@@ -23,6 +23,7 @@ void MeshRenderer::settings(SettingsVisitor& s) {
     s("size", mesh_.size);
     s("bevel", mesh_.bevel);
     s("segments", mesh_.segments);
+    s("subdivisions", mesh_.subdivisions);
     s("innerRatio", mesh_.innerRatio);
     s("neckWidth", mesh_.neckWidth);
     s("neckLength", mesh_.neckLength);
@@ -35,6 +36,10 @@ void MeshRenderer::settings(SettingsVisitor& s) {
     s("lit", material_.lit);
     s("doubleSided", material_.doubleSided);
     s("sortingOrder", material_.sortingOrder);
+    s("waveAmplitude", material_.wave.amplitude);
+    s("waveLength", material_.wave.length);
+    s("waveSpeed", material_.wave.speed);
+    s("waveAnchor", material_.wave.anchor);
     s("castShadows", castShadows_);
     s("receiveShadows", receiveShadows_);
 }

@@ -11,9 +11,11 @@
 namespace platform {
 
 // Scene settings: "mesh" (box, roundedBox, cylinder, sphere, plane, disc, ring, quad, bottle, bottleLiquid),
-// "size", "bevel", "segments", "innerRatio", "neckWidth", "neckLength", "fill", "color", "texture",
-// "textureOffset", "textureTiling", "transparent", "lit", "doubleSided", "sortingOrder". "castShadows" and
-// "receiveShadows" are accepted and have no effect (no shadows are drawn).
+// "size", "bevel", "segments", "subdivisions" (plane and quad), "innerRatio", "neckWidth", "neckLength", "fill",
+// "color", "texture", "textureOffset", "textureTiling", "transparent", "lit", "doubleSided", "sortingOrder",
+// "waveAmplitude", "waveLength", "waveSpeed", "waveAnchor" (see SurfaceWave), "castShadows" and "receiveShadows"
+// (both on by default; they matter while the scene's light casts shadows: transparent meshes never cast, unlit
+// ones never receive).
 class MeshRenderer : public Component, public ColorTarget {
 public:
     static constexpr std::string_view kTypeName = "MeshRenderer";
@@ -30,6 +32,15 @@ public:
     void setTexture(std::string path) { material_.texture = std::move(path); }
     void setTextureOffset(Vec2 offset) { material_.textureOffset = offset; }
 
+    bool castShadows() const { return castShadows_; }
+    void setCastShadows(bool cast) { castShadows_ = cast; }
+    bool receiveShadows() const { return receiveShadows_; }
+    void setReceiveShadows(bool receive) { receiveShadows_ = receive; }
+    // Drawn into the light's shadow map: casting and opaque.
+    bool shadowCaster() const { return castShadows_ && !material_.transparent; }
+    // Darkened where the shadow map says the light is blocked: receiving and lit.
+    bool shadowReceiver() const { return receiveShadows_ && material_.lit; }
+
     Color tweenColor() const override { return material_.color; }
     void setTweenColor(Color c) override { material_.color = c; }
 
@@ -38,8 +49,8 @@ public:
 private:
     MeshShape mesh_;
     Material material_;
-    bool castShadows_ = false;
-    bool receiveShadows_ = false;
+    bool castShadows_ = true;
+    bool receiveShadows_ = true;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/render/camera.hpp"
+#include "platform/render/camera_fit.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/world_text.hpp"
@@ -12,6 +13,7 @@ namespace platform {
 
 void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Camera>();
+    registry.add<CameraFit>();
     registry.add<Light>();
     registry.add<MeshRenderer>();
     registry.add<WorldText>();

@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 #include "platform/core/log.hpp"
 
@@ -31,6 +33,101 @@ SDL_Window* createWindow(const WindowOptions& options, int samples) {
                             std::max(options.width, 1), std::max(options.height, 1), flags);
 }
 
+// Draws a slanted white triangle on black into the bound 16 x 16 framebuffer and reads it back: a context that
+// really multisamples leaves grey levels along its edges. Some (a software driver under a virtual X server) report
+// samples and never apply them.
+bool edgesComeOutSmooth() {
+    constexpr const char* kVertex = "#version 300 es\nlayout(location = 0) in vec2 p;\n"
+                                    "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+    constexpr const char* kFragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                                      "void main() { c = vec4(1.0); }\n";
+    auto compile = [](GLenum type, const char* source) {
+        GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    GLuint program = glCreateProgram();
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    const float triangle[] = {-0.9f, -0.8f, 0.9f, -0.3f, -0.2f, 0.9f};
+    GLuint buffer = 0, arrays = 0;
+    glGenBuffers(1, &buffer);
+    glGenVertexArrays(1, &arrays);
+    glBindVertexArray(arrays);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glViewport(0, 0, 16, 16);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::uint8_t pixels[16 * 16 * 4] = {};
+    if (linked == GL_TRUE) {
+        glUseProgram(program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &arrays);
+    glDeleteBuffers(1, &buffer);
+    glDeleteProgram(program);
+    int partial = 0;
+    for (int i = 0; i < 16 * 16; ++i) {
+        if (pixels[i * 4] > 16 && pixels[i * 4] < 240) ++partial;
+    }
+    return partial >= 4;
+}
+
+// A small hidden window with the options' samples, opened to see whether its context applies them.
+struct MultisampleProbe {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool applies = false;
+
+    // Closed once the real window's context exists: closing the only context would unload the GL driver.
+    void close() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        context = nullptr;
+        window = nullptr;
+    }
+};
+
+// Asked once per process and sample count: the answer does not change while the program runs.
+MultisampleProbe probeMultisampling(const WindowOptions& options) {
+    static std::map<int, bool> known;
+    MultisampleProbe probe;
+    if (auto it = known.find(options.samples); it != known.end()) {
+        probe.applies = it->second;
+        return probe;
+    }
+    WindowOptions small = options;
+    small.width = small.height = 16;
+    small.hidden = true;
+    small.resizable = false;
+    probe.window = createWindow(small, options.samples);
+    if (probe.window) probe.context = SDL_GL_CreateContext(probe.window);
+    if (probe.context) {
+        SDL_GL_MakeCurrent(probe.window, probe.context);
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        probe.applies = samples > 1 && edgesComeOutSmooth();
+        if (samples > 1 && !probe.applies)
+            log::info("window: {}x multisampling is granted but not applied; the window goes without", samples);
+    }
+    known[options.samples] = probe.applies;
+    return probe;
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
@@ -40,7 +137,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     }
     std::unique_ptr<Window> window(new Window());
     window->quitOnEscape_ = options.quitOnEscape;
-    for (int samples : {options.samples, 0}) {
+    MultisampleProbe probe;
+    if (options.samples > 1) probe = probeMultisampling(options);
+    for (int samples : {probe.applies ? options.samples : 0, 0}) {
         window->window_ = createWindow(options, samples);
         if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
         if (window->context_) break;
@@ -48,6 +147,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
         window->window_ = nullptr;
         if (samples == 0) break;
     }
+    probe.close();
     if (!window->context_) {
         log::error("window: no OpenGL ES 3.0 context ({})", SDL_GetError());
         return nullptr; // the destructor releases the video subsystem
@@ -58,9 +158,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     }
     if (const char* driver = SDL_GetCurrentVideoDriver()) window->videoDriver_ = driver;
     if (const auto* version = glGetString(GL_VERSION)) window->glVersion_ = reinterpret_cast<const char*>(version);
+    GLint granted = 0;
+    glGetIntegerv(GL_SAMPLES, &granted);
+    window->samples_ = std::max(0, static_cast<int>(granted));
     if (const auto* gpu = glGetString(GL_RENDERER)) {
-        log::info("window: {}x{} on {}, {} ({})", options.width, options.height, window->videoDriver_,
-                  window->glVersion_, reinterpret_cast<const char*>(gpu));
+        log::info("window: {}x{} on {}, {} ({}), {}", options.width, options.height, window->videoDriver_,
+                  window->glVersion_, reinterpret_cast<const char*>(gpu),
+                  window->samples_ > 1 ? fmt::format("{}x multisampling", window->samples_)
+                                       : std::string("no multisampling"));
     }
     SDL_StopTextInput();
     return window;
@@ -160,16 +265,6 @@ void Window::pollEvents(WindowListener* listener) {
         default: break;
         }
     }
-}
-
-float FrameTimer::tick() {
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    float delta = 0.0f;
-    if (last_ != 0 && frequency != 0)
-        delta = static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(frequency));
-    last_ = now;
-    return std::clamp(delta, 0.0f, kMaxDelta);
 }
 
 } // namespace platform

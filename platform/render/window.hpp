@@ -1,4 +1,4 @@
-// The SDL window with its OpenGL ES 3.0 context, its events forwarded to a listener, and a frame timer.
+// The SDL window with its OpenGL ES 3.0 context and its events forwarded to a listener.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ struct WindowOptions {
     // Not shown on screen (tests, offscreen rendering).
     bool hidden = false;
     bool vsync = true;
-    // Multisampling of the window's framebuffer; retried without when the system refuses it.
+    // Multisampling of the window's framebuffer: asked for when a small probe window shows that the context really
+    // smooths edges with it (checked once per process), retried without when the system refuses it.
     int samples = 4;
     // Escape asks to quit (after being forwarded as a key).
     bool quitOnEscape = true;
@@ -70,6 +71,8 @@ public:
     // Which SDL video driver and GL implementation are in use ("x11", "OpenGL ES 3.2 Mesa ...").
     std::string_view videoDriver() const { return videoDriver_; }
     std::string_view glVersion() const { return glVersion_; }
+    // Samples per pixel of the window's framebuffer (GL_SAMPLES; 0 without multisampling).
+    int samples() const { return samples_; }
 
 private:
     Window() = default;
@@ -80,19 +83,9 @@ private:
     bool fullscreen_ = false;
     bool quitOnEscape_ = true;
     bool quitRequested_ = false;
+    int samples_ = 0;
     std::string videoDriver_;
     std::string glVersion_;
-};
-
-// Real time between frames, for a windowed frame loop; long pauses are clamped.
-class FrameTimer {
-public:
-    static constexpr float kMaxDelta = 0.1f;
-    // Seconds since the previous call (0 on the first).
-    float tick();
-
-private:
-    std::uint64_t last_ = 0;
 };
 
 } // namespace platform

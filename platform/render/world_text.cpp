@@ -5,8 +5,14 @@
 namespace platform {
 const TextRun& WorldText::run(FontAtlas& fonts) {
     if (!hasRun_ || runFonts_ != &fonts || run_.atlasGeneration != fonts.generation() || runText_ != text_ ||
-        runStyle_ != style_) {
+        runStyle_ != style_ || runMaxWidth_ != maxWidth_) {
         run_ = fonts.layout(text_, style_);
+        if (maxWidth_ > 0.0f && run_.size.x > maxWidth_) {
+            TextStyle smaller = style_;
+            smaller.fontSize = style_.fontSize * maxWidth_ / run_.size.x;
+            run_ = fonts.layout(text_, smaller);
+        }
+        runMaxWidth_ = maxWidth_;
         runText_ = text_;
         runStyle_ = style_;
         runFonts_ = &fonts;
@@ -33,7 +39,14 @@ void WorldText::settings(SettingsVisitor& s) {
     s("wrapWidth", wrap);
     setWrapWidth(wrap);
     s("lineSpacing", style_.lineSpacing);
+    float maxWidth = maxWidth_;
+    s("maxWidth", maxWidth);
+    setMaxWidth(maxWidth);
     s("faceCamera", faceCamera_);
+    s("waveAmplitude", wave_.amplitude);
+    s("waveLength", wave_.length);
+    s("waveSpeed", wave_.speed);
+    s("waveAnchor", wave_.anchor);
 }
 
 } // namespace platform

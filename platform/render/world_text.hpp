@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/render/font_atlas.hpp"
+#include "platform/render/material.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/visual_targets.hpp"
 
@@ -13,8 +14,10 @@ namespace platform {
 
 // The text lies in the object's local XY plane, read from a camera looking along +Z (like a quad), and is
 // drawn from both sides. Settings: "text", "fontSize" (world units per em), "color", "alignment" (upperLeft …
-// lowerRight, default middleCenter, relative to the object's origin), "wrapWidth", "lineSpacing", "faceCamera"
-// (turn towards the camera each frame).
+// lowerRight, default middleCenter, relative to the object's origin), "wrapWidth", "lineSpacing", "maxWidth" (a
+// longer text is drawn smaller to fit; 0: no limit), "faceCamera" (turn towards the camera each frame) and the
+// surface wave "waveAmplitude", "waveLength", "waveSpeed", "waveAnchor" (as a MeshRenderer's, so that a text on a
+// waving cloth moves with it; not for texts that face the camera).
 class WorldText : public Component, public ColorTarget {
 public:
     static constexpr std::string_view kTypeName = "WorldText";
@@ -29,11 +32,15 @@ public:
     void setAlignment(Vec2 anchor) { style_.alignment = anchor; }
     float wrapWidth() const { return style_.wrapWidth; }
     void setWrapWidth(float width) { style_.wrapWidth = width < 0.0f ? 0.0f : width; }
+    float maxWidth() const { return maxWidth_; }
+    void setMaxWidth(float width) { maxWidth_ = width < 0.0f ? 0.0f : width; }
     bool faceCamera() const { return faceCamera_; }
     void setFaceCamera(bool face) { faceCamera_ = face; }
+    const SurfaceWave& wave() const { return wave_; }
+    void setWave(const SurfaceWave& wave) { wave_ = wave; }
     const TextStyle& style() const { return style_; }
 
-    // The text laid out in local units, redone when the text, style or atlas changed.
+    // The text laid out in local units, redone when the text, style, width limit or atlas changed.
     const TextRun& run(FontAtlas& fonts);
 
     Color tweenColor() const override { return style_.color; }
@@ -48,7 +55,10 @@ private:
     std::string text_;
     TextStyle style_{0.5f, Color::white(), {0.5f, 0.5f}, 0.0f, 1.0f, kRasterSize};
     bool faceCamera_ = false;
+    float maxWidth_ = 0.0f;
+    SurfaceWave wave_;
     TextRun run_;
+    float runMaxWidth_ = 0.0f;
     std::string runText_;
     TextStyle runStyle_;
     const FontAtlas* runFonts_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.hpp"
@@ -58,6 +59,10 @@ float Canvas::scaleWithScreenSize(Vec2 screenSize, Vec2 referenceResolution, flo
 
 float Canvas::scaleFactorFor(Vec2 screenSize) const {
     if (scaleMode_ == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor_;
+    if (screenMatch_ != CanvasScreenMatch::MatchWidthOrHeight && screenSize.x > 0 && screenSize.y > 0) {
+        const float wide = screenSize.x / referenceResolution_.x, tall = screenSize.y / referenceResolution_.y;
+        return screenMatch_ == CanvasScreenMatch::Expand ? std::min(wide, tall) : std::max(wide, tall);
+    }
     return scaleWithScreenSize(screenSize, referenceResolution_, match_);
 }
 
@@ -86,6 +91,10 @@ void Canvas::settings(SettingsVisitor& s) {
     Vec2 reference = referenceResolution_;
     s("referenceResolution", reference);
     if (!(reference == referenceResolution_)) setReferenceResolution(reference);
+    enumSetting(s, "screenMatch", screenMatch_,
+                {{CanvasScreenMatch::MatchWidthOrHeight, "matchWidthOrHeight"},
+                 {CanvasScreenMatch::Expand, "expand"},
+                 {CanvasScreenMatch::Shrink, "shrink"}});
     s("matchWidthOrHeight", match_);
     match_ = clamp01(match_);
     float factor = constantScaleFactor_;

@@ -22,6 +22,16 @@ enum class CanvasScaleMode {
     ScaleWithScreenSize,
 };
 
+// How a canvas that scales with the screen size meets a screen of another shape than its reference resolution.
+enum class CanvasScreenMatch {
+    // A log-space blend of the width and height ratios (matchWidthOrHeight).
+    MatchWidthOrHeight,
+    // The smaller ratio: the whole reference resolution fits on the screen, whatever its shape.
+    Expand,
+    // The larger ratio: the screen fits inside the reference resolution.
+    Shrink,
+};
+
 // A canvas with no canvas above it is a root: its rect covers the screen in canvas units (screen pixels divided
 // by the scale factor), its pivot at the centre. A canvas under another is laid out like any UI object and uses
 // the root's scale; with override sorting it draws as a layer of its own at its own sorting order.
@@ -44,6 +54,8 @@ public:
     Vec2 referenceResolution() const { return referenceResolution_; }
     // Non-positive sizes are ignored with a warning.
     void setReferenceResolution(Vec2 resolution);
+    CanvasScreenMatch screenMatch() const { return screenMatch_; }
+    void setScreenMatch(CanvasScreenMatch match) { screenMatch_ = match; }
     // 0 matches the width, 1 the height; clamped to [0, 1].
     float matchWidthOrHeight() const { return match_; }
     void setMatchWidthOrHeight(float match) { match_ = clamp01(match); }
@@ -78,6 +90,7 @@ private:
     float planeDistance_ = 100.0f;
     CanvasScaleMode scaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution_{540, 960};
+    CanvasScreenMatch screenMatch_ = CanvasScreenMatch::MatchWidthOrHeight;
     float match_ = 0.0f;
     float constantScaleFactor_ = 1.0f;
     bool overrideSorting_ = false;

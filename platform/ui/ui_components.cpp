@@ -7,6 +7,8 @@
 #include "platform/ui/content_size_fitter.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/language_text.hpp"
+#include "platform/ui/safe_area.hpp"
 #include "platform/ui/layout_group.hpp"
 #include "platform/ui/raw_image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -31,6 +33,8 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<ToggleGroup>();
     registry.add<Slider>();
     registry.add<InputField>();
+    registry.add<SafeArea>();
+    registry.add<LanguageText>();
     registry.add<RectMask>();
     registry.add<ScrollRect>();
     registry.add<LayoutElement>();

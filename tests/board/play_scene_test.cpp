@@ -204,11 +204,11 @@ TEST_F(PlaySceneTest, TheShootControlLiesUnderTheBarAndScreensAndTurnsTheBoard) 
     EXPECT_TRUE(image->value("raycastTarget", true));
     const json* layout = component(button, "RectLayout");
     ASSERT_NE(layout, nullptr);
-    // Stretched over the screen less the score panel (110) at the top and the prop bar (108) at the bottom.
-    EXPECT_EQ((*layout)["sizeDelta"], json::array({0, -218}));
-    EXPECT_EQ((*layout)["anchoredPosition"], json::array({0, -1}));
+    // Stretched over the screen less the score panel (110) at the top and the prop bar (124) at the bottom.
+    EXPECT_EQ((*layout)["sizeDelta"], json::array({0, -234}));
+    EXPECT_EQ((*layout)["anchoredPosition"], json::array({0, 7}));
     EXPECT_EQ((*component(*node("Canvas/BG/ScorePanel"), "RectLayout"))["sizeDelta"][1], 110);
-    EXPECT_EQ((*component(*node("Canvas/BG/DaoJu"), "RectLayout"))["sizeDelta"][1], 108);
+    EXPECT_EQ((*component(*node("Canvas/BG/DaoJu"), "RectLayout"))["sizeDelta"][1], 124);
 
     const json* rotate = component(button, "Zintar_Rotate");
     ASSERT_NE(rotate, nullptr);

@@ -6,6 +6,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/core/log.hpp"
@@ -19,6 +20,21 @@ struct Font::State {
     ~State() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
+    }
+};
+
+// A single-channel coverage plane (the text box, or a larger plane to measure in).
+struct Mask {
+    int width, height;
+    std::vector<float> value;
+    Mask(int w, int h) : width(w), height(h), value(static_cast<std::size_t>(w) * h, 0.0f) {}
+    float at(int x, int y) const {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : value[static_cast<std::size_t>(y) * width + x];
+    }
+    void raise(int x, int y, float v) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        auto& slot = value[static_cast<std::size_t>(y) * width + x];
+        slot = std::max(slot, v);
     }
 };
 
@@ -78,21 +94,6 @@ int lineWidth(FT_Face face, const std::vector<char32_t>& line) {
     return static_cast<int>((pen + 63) >> 6);
 }
 
-// A single-channel coverage plane the size of the text box.
-struct Mask {
-    int width, height;
-    std::vector<float> value;
-    Mask(int w, int h) : width(w), height(h), value(static_cast<std::size_t>(w) * h, 0.0f) {}
-    float at(int x, int y) const {
-        return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : value[static_cast<std::size_t>(y) * width + x];
-    }
-    void raise(int x, int y, float v) {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
-        auto& slot = value[static_cast<std::size_t>(y) * width + x];
-        slot = std::max(slot, v);
-    }
-};
-
 // Grows the mask by `radius` pixels with a soft round edge.
 Mask dilate(const Mask& mask, int radius) {
     Mask out(mask.width, mask.height);
@@ -145,6 +146,7 @@ TextExtent Font::measure(std::string_view text, int pixelSize) {
 }
 
 int Font::draw(Image& image, std::string_view text, const PixelRect& box, const TextStyle& style) {
+    if (style.fitInk) return drawInk(image, text, box, style);
     int margin = std::max(0, style.padding) + std::max(0, style.outlineWidth);
     int roomW = std::max(1, box.width - 2 * margin);
     int roomH = std::max(1, box.height - 2 * margin);
@@ -201,10 +203,95 @@ int Font::draw(Image& image, std::string_view text, const PixelRect& box, const 
     return size;
 }
 
+Mask Font::rasterize(std::string_view text, int size, int width, int height) {
+    measure(text, size); // selects the size
+    FT_Face face = state_->face;
+    const auto& metrics = face->size->metrics;
+    const int lineHeight = static_cast<int>(metrics.height >> 6);
+    const int ascender = static_cast<int>(metrics.ascender >> 6);
+    const auto lines = splitLines(text);
+    Mask mask(width, height);
+    const int top = (height - (static_cast<int>((metrics.ascender - metrics.descender) >> 6) +
+                               lineHeight * static_cast<int>(lines.size() - 1))) /
+                    2;
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        long pen = static_cast<long>((width - lineWidth(face, lines[li])) / 2) * 64;
+        const int baseline = top + ascender + lineHeight * static_cast<int>(li);
+        FT_UInt previous = 0;
+        for (char32_t cp : lines[li]) {
+            FT_UInt glyph = FT_Get_Char_Index(face, cp);
+            if (glyph == 0) log::warn("the font has no glyph for U+{:04X}", static_cast<unsigned>(cp));
+            pen += kerning(face, previous, glyph);
+            previous = glyph;
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            const int originX = static_cast<int>(pen >> 6) + slot->bitmap_left, originY = baseline - slot->bitmap_top;
+            for (unsigned row = 0; row < bitmap.rows; ++row) {
+                for (unsigned col = 0; col < bitmap.width; ++col) {
+                    float v = 0.0f;
+                    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                        v = bitmap.buffer[row * bitmap.pitch + col] / 255.0f;
+                    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                        v = (bitmap.buffer[row * bitmap.pitch + col / 8] >> (7 - col % 8)) & 1 ? 1.0f : 0.0f;
+                    }
+                    mask.raise(originX + static_cast<int>(col), originY + static_cast<int>(row), v);
+                }
+            }
+            pen += slot->advance.x;
+        }
+    }
+    return mask;
+}
+
+int Font::drawInk(Image& image, std::string_view text, const PixelRect& box, const TextStyle& style) {
+    const int margin = std::max(0, style.padding) + std::max(0, style.outlineWidth);
+    const int roomW = std::max(1, box.width - 2 * margin), roomH = std::max(1, box.height - 2 * margin);
+    // Drawn on a plane three boxes wide and tall, so that a size that is still too large is measured whole.
+    const int planeW = box.width * 3, planeH = box.height * 3;
+    int size = std::max(1, style.pixelSize);
+    Mask mask(0, 0);
+    PixelRect ink;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        mask = rasterize(text, size, planeW, planeH);
+        int x0 = planeW, y0 = planeH, x1 = -1, y1 = -1;
+        for (int y = 0; y < planeH; ++y)
+            for (int x = 0; x < planeW; ++x)
+                if (mask.at(x, y) > 0.0f) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 < 0) return size; // nothing visible (spaces)
+        ink = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        if (!style.shrinkToFit || (ink.width <= roomW && ink.height <= roomH) || size == 1) break;
+        const double scale = std::min(double(roomW) / ink.width, double(roomH) / ink.height);
+        size = std::clamp(static_cast<int>(std::floor(size * scale)), 1, size - 1);
+    }
+    // Moved so that the ink's middle is the box's middle.
+    const int dx = box.x + (box.width - ink.width) / 2 - ink.x, dy = box.y + (box.height - ink.height) / 2 - ink.y;
+    auto paint = [&](const Mask& m, Rgba colour) {
+        for (int y = std::max(0, box.y - dy); y < std::min(m.height, box.y + box.height - dy); ++y)
+            for (int x = std::max(0, box.x - dx); x < std::min(m.width, box.x + box.width - dx); ++x)
+                image.blend(x + dx, y + dy, colour, m.at(x, y));
+    };
+    if (style.outlineWidth > 0) paint(dilate(mask, style.outlineWidth), style.outlineColor);
+    paint(mask, style.color);
+    return size;
+}
+
 Image renderText(Font& font, std::string_view text, int width, int height, const TextStyle& style) {
     Image image(width, height);
     font.draw(image, text, {0, 0, width, height}, style);
     return image;
+}
+
+std::size_t suffixAt(std::string_view text) {
+    if (text.size() < 4) return std::string::npos;
+    std::size_t at = text.size();
+    while (at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1]))) --at;
+    return at == 0 || at == text.size() ? std::string::npos : at;
 }
 
 PixelRect cellRect(const AtlasLayout& layout, int index) {
@@ -221,7 +308,22 @@ Result<Image> renderAtlas(Font& font, const AtlasLayout& layout, const std::vect
     if (texts.size() > cells)
         return Result<Image>::failure(fmt::format("{} texts do not fit {} cells", texts.size(), cells));
     Image image(layout.columns * layout.cellWidth, layout.rows * layout.cellHeight);
-    for (std::size_t i = 0; i < texts.size(); ++i) font.draw(image, texts[i], cellRect(layout, int(i)), style);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const PixelRect cell = cellRect(layout, int(i));
+        const auto split = style.splitSuffix ? suffixAt(texts[i]) : std::string::npos;
+        if (split == std::string::npos) {
+            font.draw(image, texts[i], cell, style);
+            continue;
+        }
+        // The digits over the upper 62 % of the cell, the letters smaller beneath them.
+        const int upper = cell.height * 62 / 100;
+        TextStyle letters = style;
+        letters.pixelSize = std::max(1, style.pixelSize * 6 / 10);
+        font.draw(image, texts[i].substr(0, split), {cell.x, cell.y, cell.width, upper}, style);
+        font.draw(image, texts[i].substr(split), {cell.x, cell.y + upper - style.padding, cell.width,
+                                                  cell.height - upper + style.padding},
+                  letters);
+    }
     return Result<Image>::success(std::move(image));
 }
 

@@ -22,7 +22,15 @@ struct TextStyle {
     int padding = 0;
     // Lowers the size until the text (and its outline) fits the box.
     bool shrinkToFit = true;
+    // Fits and centres the drawn glyphs themselves rather than the font's line boxes: digits can then fill the box
+    // (numbers on blocks), where line boxes leave room for accents and descenders they do not have.
+    bool fitInk = false;
+    // Atlas cells of four characters or more that end in letters ("128aq", "512K") put the letters on a second,
+    // smaller line under the digits, so that the digits stay large.
+    bool splitSuffix = false;
 };
+
+struct Mask;
 
 struct TextExtent {
     int width = 0;
@@ -45,6 +53,9 @@ public:
 private:
     struct State;
     explicit Font(std::unique_ptr<State> state);
+    // The text's coverage at `size`, centred by its line boxes on a plane of `width` x `height`.
+    Mask rasterize(std::string_view text, int size, int width, int height);
+    int drawInk(Image& image, std::string_view text, const PixelRect& box, const TextStyle& style);
     std::unique_ptr<State> state_;
 };
 
@@ -57,6 +68,10 @@ struct AtlasLayout {
     int cellWidth = 64;
     int cellHeight = 64;
 };
+
+// Where the trailing letters of a ladder text of four characters or more begin ("128aq" -> 3), std::string::npos
+// for shorter texts and texts without both digits and trailing letters.
+std::size_t suffixAt(std::string_view text);
 
 // Cell `index` counts left to right, then top to bottom.
 PixelRect cellRect(const AtlasLayout& layout, int index);

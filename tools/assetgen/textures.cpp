@@ -8,6 +8,7 @@
 
 #include "platform/core/color_parse.hpp"
 #include "platform/core/text_file.hpp"
+#include "tools/assetgen/icons.hpp"
 #include "tools/assetgen/json_fields.hpp"
 #include "tools/assetgen/resource_path.hpp"
 
@@ -73,8 +74,10 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
             r.kind = TextureKind::Atlas;
         } else if (kind == "frame") {
             r.kind = TextureKind::Frame;
+        } else if (kind == "icon") {
+            r.kind = TextureKind::Icon;
         } else {
-            f.fail("kind", fmt::format("'{}' is unknown (text, atlas, frame)", kind));
+            f.fail("kind", fmt::format("'{}' is unknown (text, atlas, frame, icon)", kind));
         }
     }
 
@@ -82,6 +85,8 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
     r.style.color = readColor(f, "color", r.style.color);
     r.style.padding = f.integer("padding", r.style.padding, 0, 1024);
     r.style.shrinkToFit = f.boolean("shrinkToFit", r.style.shrinkToFit);
+    r.style.fitInk = f.boolean("fitInk", r.style.fitInk);
+    r.style.splitSuffix = f.boolean("splitSuffix", r.style.splitSuffix);
     r.background = readColor(f, "background", r.background);
     if (const auto* outline = f.raw("outline"); outline && f.ok()) {
         JsonFields o(*outline, where + " outline");
@@ -112,6 +117,16 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
             frame.shadeColor = readColor(b, "color", {0, 0, 0, 64});
             if (!b.ok()) return Result<TextureRecipe>::failure(b.error());
         }
+    } else if (f.ok() && r.kind == TextureKind::Icon) {
+        r.width = f.requiredInteger("width", 1, kMaxSide);
+        r.height = f.requiredInteger("height", 1, kMaxSide);
+        r.icon = f.requiredString("icon");
+        if (f.ok()) {
+            const auto& names = iconNames();
+            if (std::find(names.begin(), names.end(), r.icon) == names.end())
+                f.fail("icon", fmt::format("'{}' is not an icon this generator draws", r.icon));
+        }
+        if (f.has("plate")) r.plate = readColor(f, "plate", {});
     } else if (f.ok() && r.kind == TextureKind::Text) {
         r.width = f.requiredInteger("width", 1, kMaxSide);
         r.height = f.requiredInteger("height", 1, kMaxSide);
@@ -253,6 +268,7 @@ Image renderFrame(int width, int height, const FrameStyle& frame) {
 }
 
 Result<Image> renderTexture(Font& font, const TextureRecipe& r) {
+    if (r.kind == TextureKind::Icon) return drawIcon(r.icon, r.width, r.height, r.plate);
     if (r.kind == TextureKind::Frame) return Result<Image>::success(renderFrame(r.width, r.height, r.frame));
     if (r.kind == TextureKind::Text) {
         Image image(r.width, r.height, r.background);

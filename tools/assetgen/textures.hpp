@@ -1,9 +1,11 @@
-// Texture recipes read from data: text labels, atlases of text cells and rounded frames, rendered to images.
+// Texture recipes read from data: text labels, atlases of text cells, rounded frames and drawn icons, rendered to
+// images.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,7 @@
 
 namespace platform::assetgen {
 
-enum class TextureKind { Text, Atlas, Frame };
+enum class TextureKind { Text, Atlas, Frame, Icon };
 
 // A rounded rect filling the image (less `blur` on every side), for sliced UI sprites: panels, buttons, badges and
 // their soft shadows.
@@ -35,10 +37,13 @@ struct TextureRecipe {
     // Resource path without extension, e.g. "Zintar/Textures/logo".
     std::string path;
     TextureKind kind = TextureKind::Text;
-    // Text: the image size and its text.
+    // Text and icon: the image size; text: its text.
     int width = 256;
     int height = 64;
     std::string text;
+    // Icon: which picture (see iconNames) and, for the shop's pictures, the colour of a round plate under it.
+    std::string icon;
+    std::optional<Rgba> plate;
     // Atlas: the grid and one text per cell, given as "texts", as the first "ladder" numbers, or read from the
     // list `ladderKey` of the JSON file `ladderFile` (beside the textures file) by resolveTextSources.
     AtlasLayout layout;

@@ -4,6 +4,10 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/app/engine_assembly.hpp"
@@ -32,6 +36,23 @@ public:
 private:
     platform::Application& app_;
 };
+
+// "1080x2400" as its width and height (each 16 to 8192 pixels).
+std::optional<std::pair<int, int>> parseWindowSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    try {
+        std::size_t used = 0;
+        const int width = std::stoi(text.substr(0, x), &used);
+        if (used != x) return std::nullopt;
+        const std::string rest = text.substr(x + 1);
+        const int height = std::stoi(rest, &used);
+        if (used != rest.size() || width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
+        return std::pair{width, height};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 int runScript(platform::Application& app, const std::string& script) {
     platform::ScriptDriver driver(app);
@@ -66,6 +87,14 @@ int main(int argc, char** argv) {
     auto* scriptOption = cli.add_option("--script", script, "Driver script, one command a line ('-': standard input)");
     double clock = 0;
     auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)");
+    cli.add_option("--fps", options.fps, "Windowed: frames a second at most (0: no cap; default 60)")
+        ->check(CLI::Range(0, 1000));
+    std::string windowSize;
+    auto* windowOption =
+        cli.add_option("--window", windowSize, "Windowed: the window's size in pixels, WxH")
+            ->check([](const std::string& text) {
+                return parseWindowSize(text) ? std::string() : std::string("expected WxH, e.g. 1080x2400");
+            });
     std::string deployment;
     auto* deploymentOption =
         cli.add_option("--deployment", deployment, "SDK deployment settings (default: the shipped PomeruSDK/Config)");
@@ -76,10 +105,18 @@ int main(int argc, char** argv) {
     if (*secondsOption) options.seconds = seconds;
     if (*scriptOption) options.script = script;
     if (*clockOption) options.clock = clock;
+    if (*windowOption) std::tie(options.windowWidth, options.windowHeight) = *parseWindowSize(windowSize);
 
     std::filesystem::path logDir = options.dataDir.value_or(platform::defaultDataDir());
     platform::log::configure(
         {.toStderr = true, .file = options.fresh ? std::nullopt : std::optional(logDir / "zintar.log")});
+    // Where to look afterwards: the same line on the terminal and at the top of the log.
+    if (options.fresh) {
+        platform::log::info("zintar: fresh run, nothing is saved and the log goes to the terminal only");
+    } else {
+        platform::log::info("zintar: log '{}', store '{}'", (logDir / "zintar.log").string(),
+                            (logDir / platform::kStoreFileName).string());
+    }
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

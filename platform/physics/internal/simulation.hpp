@@ -158,7 +158,15 @@ struct Simulation {
     World& world;
     OverlapFilter filter;
     btGhostPairCallback ghostPairs;
-    btDefaultCollisionConfiguration configuration;
+    // Contact and algorithm pools sized for a board of a few dozen bodies (Bullet's default of 4096 each costs
+    // about 4 MB); past them Bullet allocates on demand.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

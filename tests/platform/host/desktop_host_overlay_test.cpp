@@ -214,6 +214,8 @@ TEST_F(DesktopHostOverlayTest, BannerIsABottomStripShownBetweenItsCodes) {
     Rect strip = part("Banner").getComponent<RectLayout>()->screenRect();
     EXPECT_EQ(strip, (Rect{0, 0, 1080, 160})) << "80 canvas units at a scale of 2, across the screen";
     EXPECT_FALSE(text("Banner/Label").empty());
+    frame();
+    EXPECT_EQ(device.safeAreaInsets().bottom, 160) << "the game's safe area ends above the banner";
 
     tap(playCentre());
     EXPECT_EQ(playClicks, 1) << "touches outside the strip reach the game";
@@ -226,6 +228,8 @@ TEST_F(DesktopHostOverlayTest, BannerIsABottomStripShownBetweenItsCodes) {
     EXPECT_TRUE(shown("Banner"));
     host.callVoid("callAndroid", {kActionBannerHide});
     EXPECT_FALSE(shown("Banner")) << "one hide after two shows";
+    frame();
+    EXPECT_EQ(device.safeAreaInsets().bottom, 0) << "and gives the edge back when it goes";
 }
 
 TEST_F(DesktopHostOverlayTest, AnotherHostHidesEverythingAndTheOverlayFollowsANewDesktopHost) {

@@ -422,3 +422,53 @@ TEST_F(GlRenderTest, WindowEventsReachTheListenerWithYUp) {
 }
 
 } // namespace
+
+TEST_F(GlRenderTest, ABlockShadowsTheFloorBesideItOnlyWhileTheLightCastsShadows) {
+    Camera& camera = addCamera({0, 9, -7}, Vec3::zero());
+    Light& light = addLight();
+    light.setShadows(LightShadows::Soft);
+    light.setShadowStrength(0.8f);
+    addMesh({0, 0, 0}, {0.8f, 0.8f, 0.8f}, MeshKind::Plane, {12, 1, 12});
+    addMesh({0, 1, 0}, {0.9f, 0.3f, 0.1f}, MeshKind::Box, {1, 2, 1});
+    // Where the light's ray past the upper part of the block meets the floor.
+    const Vec3 toward = light.transform().rotation() * Vec3::forward();
+    const Vec3 shaded = Vec3{0, 1.6f, 0} + toward * (-1.6f / toward.y);
+    ASSERT_GT(std::hypot(shaded.x, shaded.z), 0.6f) << "the sample must lie beside the block";
+    const Vec3 lit{-shaded.x, 0, -shaded.z};
+    auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
+
+    Bitmap withShadows = render();
+    const Vec3 s = camera.worldToScreenPoint(shaded), l = camera.worldToScreenPoint(lit);
+    const int inShadow = brightness(withShadows.pixelAtScreenPoint(s.x, s.y));
+    const int inLight = brightness(withShadows.pixelAtScreenPoint(l.x, l.y));
+    EXPECT_LT(inShadow, inLight * 0.8f) << "floor beside the block " << inShadow << ", across from it " << inLight;
+
+    light.setShadows(LightShadows::None);
+    Bitmap without = render();
+    EXPECT_GT(brightness(without.pixelAtScreenPoint(s.x, s.y)), inShadow * 1.15f) << "no shadow without shadows";
+}
+
+TEST_F(GlRenderTest, EdgesAreSmoothedUnlessAntialiasingIsOff) {
+    addCamera({0, 10, 0.01f}, Vec3::zero());
+    MeshRenderer& block = addMesh({0, 0, 0}, {1, 1, 1}, MeshKind::Box, {4, 0.2f, 4});
+    block.material().lit = false;
+    block.transform().setEulerAngles({0, 17, 0}); // slanted edges cross many pixels
+    auto intermediate = [&] {
+        Bitmap frame = render();
+        int count = 0;
+        for (int y = 0; y < frame.height; y += 3) {
+            for (int x = 0; x < frame.width; ++x) {
+                const Color32 c = frame.pixel(x, y);
+                if (!render_test::near(c, Color32(kClear), 6) && !render_test::near(c, Color32(Color{1, 1, 1, 1}), 6))
+                    ++count;
+            }
+        }
+        return count;
+    };
+    const int smoothed = intermediate();
+    renderer->setAntialiasing(false);
+    const int stepped = intermediate();
+    renderer->setAntialiasing(true);
+    EXPECT_GT(smoothed, 100) << "an edge pixel shows a blend of the block and the background";
+    EXPECT_LT(stepped, smoothed / 4) << "without antialiasing the edge is stepped";
+}

@@ -12,7 +12,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "tools/assetgen/icons.hpp"
 #include "tools/assetgen/image.hpp"
 #include "tools/assetgen/text.hpp"
 #include "tools/assetgen/textures.hpp"
@@ -97,6 +100,68 @@ TEST_F(TextTexture, AtlasCellsHoldTheirTextsAndLaterCellsStayBlank) {
     }
     EXPECT_EQ(cellRect(layout, 5).x, 64);
     EXPECT_EQ(cellRect(layout, 5).y, 32);
+}
+
+// The box around the pixels of `rect` with alpha above half.
+PixelRect inkBox(const Image& image, const PixelRect& r) {
+    int x0 = r.x + r.width, y0 = r.y + r.height, x1 = -1, y1 = -1;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            if (image.at(x, y).a > 127) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(TextTexture, BlockNumbersFillTheirCellEvenForTheLongestLadderTexts) {
+    // As the block numbers are drawn: digits fitted by their ink, trailing letters on a smaller second line.
+    TextStyle style;
+    style.pixelSize = 100;
+    style.padding = 5;
+    style.outlineWidth = 6;
+    style.fitInk = true;
+    style.splitSuffix = true;
+    const AtlasLayout layout{4, 1, 128, 128};
+    const std::vector<std::string> texts{"2", "64", "512K", "128aq"};
+    auto atlas = renderAtlas(font(), layout, texts, style);
+    ASSERT_TRUE(atlas.ok()) << atlas.error();
+    for (int i = 0; i < 4; ++i) {
+        const PixelRect cell = cellRect(layout, i);
+        const PixelRect ink = inkBox(atlas.value(), cell);
+        SCOPED_TRACE(texts[static_cast<std::size_t>(i)]);
+        EXPECT_GE(ink.height, cell.height / 3);
+        EXPECT_GE(ink.width, cell.width / 3);
+        EXPECT_TRUE(borderClear(atlas.value(), cell)) << "the number was cut at the cell's edge";
+    }
+}
+
+TEST(LadderSuffix, OnlyLongTextsEndingInLettersAreSplit) {
+    struct Case {
+        std::string_view text;
+        std::size_t at;
+    } cases[] = {{"128aq", 3}, {"512K", 3}, {"64K", std::string::npos}, {"2048", std::string::npos},
+                 {"abcd", std::string::npos}, {"", std::string::npos}};
+    for (const auto& c : cases) EXPECT_EQ(suffixAt(c.text), c.at) << c.text;
+}
+
+TEST(Icons, EachPropIsDrawnOnATransparentGroundAndUnknownNamesFail) {
+    for (std::string_view name : iconNames()) {
+        auto icon = drawIcon(name, 64, 64);
+        ASSERT_TRUE(icon.ok()) << name;
+        EXPECT_TRUE(icon.value().anyOpaque({24, 24, 16, 16})) << name << " has nothing in its middle";
+        if (name != "tile" && name != "badge") {
+            EXPECT_EQ(icon.value().at(0, 0).a, 0) << name << " covers its corner";
+        }
+    }
+    auto plated = drawIcon("bomb", 64, 64, Rgba{200, 50, 120, 255});
+    ASSERT_TRUE(plated.ok());
+    EXPECT_GT(plated.value().at(32, 4).a, 200) << "the plate reaches the top edge";
+    auto unknown = drawIcon("kite", 64, 64);
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_NE(unknown.error().find("kite"), std::string::npos);
 }
 
 TEST_F(TextTexture, AtlasRefusesMoreTextsThanCells) {
@@ -222,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       "cellHeight":8,"texts":[]}]})",
                     "whole number"},
         BadTextures{R"({"textures": [{"path":"T/a.png","kind":"text","width":9,"height":9,"text":"x"}]})",
-                    "extension"}));
+                    "extension"},
+        BadTextures{R"({"textures": [{"path":"T/a","kind":"icon","icon":"kite","width":9,"height":9}]})",
+                    "'kite' is not an icon"}));
 
 } // namespace
 } // namespace platform::assetgen

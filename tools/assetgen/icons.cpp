@@ -1,0 +1,300 @@
+#include "tools/assetgen/icons.hpp"
+
+#include <spdlog/fmt/fmt.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace platform::assetgen {
+namespace {
+
+constexpr float kTau = 6.2831853f;
+
+struct P {
+    float x = 0, y = 0;
+    P operator+(P o) const { return {x + o.x, y + o.y}; }
+    P operator-(P o) const { return {x - o.x, y - o.y}; }
+    P operator*(float s) const { return {x * s, y * s}; }
+};
+float dot(P a, P b) {
+    return a.x * b.x + a.y * b.y;
+}
+float length(P a) {
+    return std::sqrt(dot(a, a));
+}
+
+// Signed distance to a shape (negative inside), in the drawing's units.
+using Field = std::function<float(P)>;
+// The colour of a shape at a point.
+using Paint = std::function<Rgba(P)>;
+
+Field circle(P c, float r) {
+    return [=](P p) { return length(p - c) - r; };
+}
+// A box of half size `h` around `c` with corners rounded by `r`.
+Field box(P c, P h, float r) {
+    return [=](P p) {
+        const P q{std::fabs(p.x - c.x) - h.x + r, std::fabs(p.y - c.y) - h.y + r};
+        const P outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+        return length(outside) + std::min(std::max(q.x, q.y), 0.0f) - r;
+    };
+}
+// A round-ended stroke from `a` to `b` of radius `r`.
+Field segment(P a, P b, float r) {
+    return [=](P p) {
+        const P pa = p - a, ba = b - a;
+        const float t = std::clamp(dot(pa, ba) / std::max(dot(ba, ba), 1e-9f), 0.0f, 1.0f);
+        return length(pa - ba * t) - r;
+    };
+}
+// Any simple polygon, corners in order.
+Field polygon(std::vector<P> v) {
+    return [v = std::move(v)](P p) {
+        float d = dot(p - v[0], p - v[0]);
+        bool inside = false;
+        for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+            const P e = v[j] - v[i], w = p - v[i];
+            const float t = std::clamp(dot(w, e) / std::max(dot(e, e), 1e-9f), 0.0f, 1.0f);
+            const P b = w - e * t;
+            d = std::min(d, dot(b, b));
+            if ((v[i].y > p.y) != (v[j].y > p.y) &&
+                p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+                inside = !inside;
+        }
+        return (inside ? -1.0f : 1.0f) * std::sqrt(d);
+    };
+}
+// A star of `points` points between radii `outer` and `inner`, one point straight up.
+Field star(P c, float outer, float inner, int points) {
+    std::vector<P> v;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = kTau * static_cast<float>(i) / static_cast<float>(points * 2) - kTau / 4;
+        const float r = i % 2 ? inner : outer;
+        v.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return polygon(std::move(v));
+}
+Field unite(Field a, Field b) {
+    return [=](P p) { return std::min(a(p), b(p)); };
+}
+Field intersect(Field a, Field b) {
+    return [=](P p) { return std::max(a(p), b(p)); };
+}
+// Points below (greater y than) `y`.
+Field below(float y) {
+    return [=](P p) { return y - p.y; };
+}
+Field above(float y) {
+    return [=](P p) { return p.y - y; };
+}
+Field outline(Field f, float width) {
+    return [=](P p) { return std::fabs(f(p)) - width * 0.5f; };
+}
+// The field turned by `degrees` about `c`.
+Field turned(Field f, P c, float degrees) {
+    const float a = -degrees * kTau / 360.0f, cs = std::cos(a), sn = std::sin(a);
+    return [=](P p) {
+        const P d = p - c;
+        return f({c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs});
+    };
+}
+
+Rgba hex(std::uint32_t rgb, std::uint8_t alpha = 255) {
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8 & 0xff),
+            static_cast<std::uint8_t>(rgb & 0xff), alpha};
+}
+Rgba mix(Rgba a, Rgba b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    auto m = [t](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+    };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+Paint solid(Rgba c) {
+    return [=](P) { return c; };
+}
+// A ball lit from the upper left: `light` at the highlight, `dark` at the far rim.
+Paint sphere(P c, float r, Rgba light, Rgba dark) {
+    const P highlight{c.x - r * 0.35f, c.y - r * 0.4f};
+    return [=](P p) { return mix(light, dark, length(p - highlight) / (r * 1.6f)); };
+}
+// From `a` at the top to `b` at the bottom of [top, bottom].
+Paint vertical(float top, float bottom, Rgba a, Rgba b) {
+    return [=](P p) { return mix(a, b, (p.y - top) / (bottom - top)); };
+}
+
+// Draws into a square of `side` pixels at (`ox`, `oy`) of the image, in units of 0..1 across it (y down), optionally
+// scaled about the middle.
+class Painter {
+public:
+    Painter(Image& image, float ox, float oy, float side) : image_(image), ox_(ox), oy_(oy), side_(side) {}
+    void zoom(float scale) { scale_ = scale; }
+
+    void fill(const Field& f, const Paint& paint) {
+        const float pixel = 1.0f / (side_ * scale_);
+        for (int y = 0; y < image_.height(); ++y) {
+            for (int x = 0; x < image_.width(); ++x) {
+                P p{(static_cast<float>(x) + 0.5f - ox_) / side_, (static_cast<float>(y) + 0.5f - oy_) / side_};
+                p = {0.5f + (p.x - 0.5f) / scale_, 0.5f + (p.y - 0.5f) / scale_};
+                const float coverage = std::clamp(0.5f - f(p) / pixel, 0.0f, 1.0f);
+                if (coverage > 0.0f) image_.blend(x, y, paint(p), coverage);
+            }
+        }
+    }
+    void fill(const Field& f, Rgba c) { fill(f, solid(c)); }
+
+private:
+    Image& image_;
+    float ox_, oy_, side_;
+    float scale_ = 1.0f;
+};
+
+const Rgba kInk = hex(0x2A1E3A);
+const Rgba kShine = hex(0xFFFFFF, 150);
+
+void drawBall(Painter& g) {
+    const P c{0.5f, 0.52f};
+    const float r = 0.4f;
+    const Field ball = circle(c, r);
+    g.fill(outline(ball, 0.06f), kInk);
+    // Six bands around a pole near the upper left, each its own colour, shaded as a ball.
+    const std::array<Rgba, 6> bands{hex(0xFF4D5E), hex(0xFFD23F), hex(0x3BA9F5),
+                                    hex(0x4CD07D), hex(0xA66CFF), hex(0xFF9A3C)};
+    const P pole{0.4f, 0.4f};
+    g.fill(ball, [&](P p) {
+        const float angle = std::atan2(p.y - pole.y, p.x - pole.x) + kTau / 2;
+        const auto band = static_cast<std::size_t>(angle / kTau * 6.0f) % bands.size();
+        return mix(bands[band], hex(0x2A1E3A), std::max(0.0f, length(p - P{0.36f, 0.34f}) / (r * 1.9f) - 0.15f));
+    });
+    g.fill(circle(pole, 0.06f), hex(0xFFFFFF));
+    g.fill(turned(box({0.33f, 0.3f}, {0.08f, 0.035f}, 0.035f), {0.33f, 0.3f}, -35), kShine);
+}
+
+void drawMagnet(Painter& g) {
+    const P c{0.5f, 0.5f};
+    const Field bend = intersect(outline(circle(c, 0.24f), 0.2f), below(0.5f));
+    const Field magnet =
+        unite(bend, unite(box({0.26f, 0.34f}, {0.1f, 0.18f}, 0.0f), box({0.74f, 0.34f}, {0.1f, 0.18f}, 0.0f)));
+    g.fill(outline(magnet, 0.06f), kInk);
+    g.fill(intersect(magnet, below(0.3f)), vertical(0.3f, 0.76f, hex(0xFF5A52), hex(0xC9252B)));
+    g.fill(intersect(magnet, above(0.3f)), vertical(0.16f, 0.3f, hex(0xF4F6FA), hex(0xA9B2C3)));
+    g.fill(intersect(outline(circle(c, 0.24f), 0.05f), intersect(below(0.55f), [](P p) { return 0.45f - p.x; })),
+           hex(0xFFFFFF, 110));
+    // Lines of pull over the tips.
+    for (float x : {0.26f, 0.74f}) {
+        g.fill(segment({x - 0.07f, 0.08f}, {x - 0.1f, 0.02f}, 0.018f), hex(0xFFE066));
+        g.fill(segment({x + 0.07f, 0.08f}, {x + 0.1f, 0.02f}, 0.018f), hex(0xFFE066));
+    }
+}
+
+void drawHorn(Painter& g) {
+    const Field cone = polygon({{0.3f, 0.42f}, {0.66f, 0.2f}, {0.66f, 0.8f}, {0.3f, 0.58f}});
+    const Field rim = box({0.68f, 0.5f}, {0.05f, 0.32f}, 0.05f);
+    const Field mouth = box({0.22f, 0.5f}, {0.1f, 0.09f}, 0.03f);
+    const Field handle = turned(box({0.4f, 0.68f}, {0.035f, 0.1f}, 0.03f), {0.4f, 0.68f}, -20);
+    const Field horn = unite(unite(cone, rim), unite(mouth, handle));
+    g.fill(outline(horn, 0.06f), kInk);
+    g.fill(handle, hex(0xB5651D));
+    g.fill(mouth, vertical(0.41f, 0.59f, hex(0xFFE9A8), hex(0xE0A000)));
+    g.fill(cone, vertical(0.2f, 0.8f, hex(0xFFE27A), hex(0xF0A400)));
+    g.fill(rim, vertical(0.18f, 0.82f, hex(0xFFF3C4), hex(0xE89B00)));
+    g.fill(intersect(cone, polygon({{0.34f, 0.42f}, {0.62f, 0.26f}, {0.62f, 0.34f}, {0.34f, 0.46f}})), kShine);
+    // Sound spreading from the bell.
+    for (float r : {0.12f, 0.22f}) {
+        const Field arc = intersect(outline(circle({0.74f, 0.5f}, r), 0.045f), [](P p) { return 0.79f - p.x; });
+        g.fill(intersect(arc, intersect(below(0.5f - r * 0.8f), above(0.5f + r * 0.8f))), hex(0xFFFFFF));
+    }
+}
+
+void drawBomb(Painter& g) {
+    const P c{0.45f, 0.58f};
+    const float r = 0.32f;
+    const Field cap = turned(box({0.66f, 0.33f}, {0.09f, 0.07f}, 0.02f), {0.66f, 0.33f}, 40);
+    const Field fuse =
+        unite(segment({0.7f, 0.27f}, {0.77f, 0.17f}, 0.025f), segment({0.77f, 0.17f}, {0.85f, 0.15f}, 0.025f));
+    g.fill(outline(unite(circle(c, r), cap), 0.06f), kInk);
+    g.fill(outline(fuse, 0.04f), kInk);
+    g.fill(fuse, hex(0xC48A5A));
+    g.fill(cap, vertical(0.25f, 0.41f, hex(0xB8C0D0), hex(0x6B7385)));
+    g.fill(circle(c, r), sphere(c, r, hex(0x5A6078), hex(0x15161F)));
+    g.fill(turned(box({0.33f, 0.46f}, {0.09f, 0.04f}, 0.04f), {0.33f, 0.46f}, -40), kShine);
+    g.fill(star({0.86f, 0.14f}, 0.12f, 0.05f, 8), hex(0xFF8A1F));
+    g.fill(star({0.86f, 0.14f}, 0.07f, 0.03f, 8), hex(0xFFE066));
+}
+
+void drawCoin(Painter& g) {
+    const P c{0.5f, 0.5f};
+    g.fill(outline(circle(c, 0.4f), 0.06f), hex(0x7A4A00));
+    g.fill(circle(c, 0.4f), sphere(c, 0.4f, hex(0xFFE27A), hex(0xE89B00)));
+    g.fill(outline(circle(c, 0.29f), 0.04f), hex(0xC98300));
+    g.fill(star(c, 0.19f, 0.085f, 5), hex(0xFFF3C4));
+    g.fill(outline(star(c, 0.19f, 0.085f, 5), 0.025f), hex(0xC98300));
+}
+
+// A white tile with rounded corners and a darker lip along its bottom: tinted by the image that shows it.
+void drawTile(Image& image) {
+    const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+    Painter g(image, 0, 0, 1);
+    const float radius = std::min(w, h) * 0.2f, lip = h * 0.07f;
+    g.fill(box({w / 2, h / 2}, {w / 2 - 1, h / 2 - 1}, radius), hex(0xB4B4B4));
+    g.fill(box({w / 2, (h - lip) / 2}, {w / 2 - 1, (h - lip) / 2 - 1}, radius), hex(0xFFFFFF));
+}
+
+// A white pill (a circle when square): the count badge, tinted by the image that shows it.
+void drawBadge(Image& image) {
+    const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+    Painter g(image, 0, 0, 1);
+    g.fill(box({w / 2, h / 2}, {w / 2 - 1, h / 2 - 1}, h / 2 - 1), hex(0xFFFFFF));
+}
+
+using Drawing = void (*)(Painter&);
+struct Icon {
+    std::string_view name;
+    Drawing draw;
+};
+constexpr std::array<Icon, 5> kIcons{
+    {{"ball", drawBall}, {"magnet", drawMagnet}, {"horn", drawHorn}, {"bomb", drawBomb}, {"coin", drawCoin}}};
+
+} // namespace
+
+const std::vector<std::string_view>& iconNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> out;
+        for (const auto& icon : kIcons) out.push_back(icon.name);
+        out.push_back("tile");
+        out.push_back("badge");
+        return out;
+    }();
+    return names;
+}
+
+Result<Image> drawIcon(std::string_view name, int width, int height, std::optional<Rgba> plate) {
+    Image image(width, height);
+    if (name == "tile") {
+        drawTile(image);
+        return Result<Image>::success(std::move(image));
+    }
+    if (name == "badge") {
+        drawBadge(image);
+        return Result<Image>::success(std::move(image));
+    }
+    const auto icon = std::find_if(kIcons.begin(), kIcons.end(), [&](const Icon& i) { return i.name == name; });
+    if (icon == kIcons.end()) {
+        std::string known;
+        for (auto n : iconNames()) known += (known.empty() ? "" : ", ") + std::string(n);
+        return Result<Image>::failure(fmt::format("no icon '{}' (known: {})", name, known));
+    }
+    const float side = static_cast<float>(std::min(width, height));
+    Painter g(image, (static_cast<float>(width) - side) / 2, (static_cast<float>(height) - side) / 2, side);
+    if (plate) {
+        g.fill(circle({0.5f, 0.5f}, 0.48f), mix(*plate, hex(0x000000, plate->a), 0.25f));
+        g.fill(circle({0.5f, 0.48f}, 0.46f), *plate);
+        g.zoom(0.78f);
+    }
+    icon->draw(g);
+    return Result<Image>::success(std::move(image));
+}
+
+} // namespace platform::assetgen
