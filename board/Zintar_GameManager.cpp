@@ -107,6 +107,11 @@ void Zintar_GameManager::describe(nlohmann::json& node) const {
     node["getTargetScore"] = getTargetScore;
     node["canGameOver"] = canGameOver;
     node["language"] = language;
+    node["isLaba"] = isLaba;
+    node["currentDaoju"] = currentDaoju ? currentDaoju->name() : std::string();
+    node["canCreateBaoXiang"] = canCreateBaoXiang;
+    node["nowRewardTime"] = nowRewardTime;
+    node["baoXiangIndex"] = baoXiangIndex;
     if (boardRefused_) node["refused"] = true;
 }
 
