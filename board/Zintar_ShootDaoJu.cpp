@@ -55,10 +55,16 @@ void Zintar_ShootDaoJu::onContactBegin(const Contact& contact) {
     if (!isShoot || isCollider) return;
     // The next shoot block appears where the prop was fired from; touching it is no hit.
     if (contact.other.getComponentInParent<Zintar_ShootBlockController>()) return;
-    Hit(contact.other);
+    Hit(&contact.other);
 }
 
-void Zintar_ShootDaoJu::Hit(SceneObject& other) {
+void Zintar_ShootDaoJu::onFrame() {
+    if (!isShoot || isCollider) return;
+    flightTime_ += world().clock().deltaTime();
+    if (flightTime_ >= kMaxFlight) Hit(nullptr);
+}
+
+void Zintar_ShootDaoJu::Hit(SceneObject* other) {
     if (isCollider) return;
     isCollider = true;
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
@@ -67,12 +73,12 @@ void Zintar_ShootDaoJu::Hit(SceneObject& other) {
         return;
     }
     auto minLayer = world().layers().byName("Min");
-    const bool onBoard = minLayer && other.layer() == *minLayer;
+    const bool onBoard = other && minLayer && other->layer() == *minLayer;
     const std::string& name = object().name();
     const Vec3 p = transform().position();
     if (contains(name, "Bomb")) {
         manager->ShowNotClickImage(false);
-        if (onBoard) manager->DestroyCenterBlock(other);
+        if (onBoard) manager->DestroyCenterBlock(*other);
         manager->setMagnet(false);
         manager->Blast(p, kBlastForce, kBlastRadius);
         manager->setMagnet(true);
@@ -83,7 +89,7 @@ void Zintar_ShootDaoJu::Hit(SceneObject& other) {
         manager->ShowNotClickImage(false);
         if (onBoard) {
             if (RigidBody* body = mRigidbody.get()) body->setVelocity(Vec3::zero());
-            manager->BallDaoJuMerge(other);
+            manager->BallDaoJuMerge(*other);
         }
         manager->playSound("ball_hit");
         manager->spawnEffect(manager->BallMagnetEffect(), manager->EffectPoint(), p, 1.0f);

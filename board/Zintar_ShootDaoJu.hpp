@@ -29,6 +29,9 @@ public:
     static constexpr float kBlastForce = 600.0f;
     static constexpr float kBlastRadius = 3.0f;
     static constexpr float kEffectHeight = 0.6f;
+    // A fired prop that has touched nothing after this long (it came to rest on an empty board) acts where it is,
+    // so that the input blocked during its flight comes back.
+    static constexpr float kMaxFlight = 3.0f;
 
     Ref<RigidBody> mRigidbody;
     Ref<Collider> boxCollider;
@@ -38,11 +41,15 @@ public:
     void onCreate() override;
     void describe(nlohmann::json& node) const override;
     void onContactBegin(const Contact& contact) override;
+    void onFrame() override;
 
     // Fires the prop towards `shootPoint`.
     void Shoot(SceneObject& shootPoint, int shootForce);
-    // The prop's effect on its first contact with `other`, then it goes.
-    void Hit(SceneObject& other);
+    // The prop's effect on its first contact with `other` (none: it came to rest), then it goes.
+    void Hit(SceneObject* other);
+
+private:
+    float flightTime_ = 0;
 };
 
 } // namespace zintar

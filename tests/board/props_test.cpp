@@ -12,6 +12,7 @@
 #include "board/Zintar_CoinController.hpp"
 #include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DaoJuPointItem.hpp"
+#include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ScorePanel.hpp"
@@ -473,5 +474,49 @@ TEST_P(ChestCycle, TheChestRewardFollowsTheIdsInTurn) {
 INSTANTIATE_TEST_SUITE_P(Ids, ChestCycle,
                          ::testing::Values(CycleCase{{1, 2, 3}, 2, "Coin3", 0}, CycleCase{{1, 2, 3}, 0, "Coin1", 1},
                                            CycleCase{{1, 2, 3}, 5, "Coin", 0}, CycleCase{{}, 0, "Coin", 1}));
+
+} // namespace
+
+namespace {
+
+// An empty board stops nothing: the prop acts where it came to rest and the input comes back.
+TEST_F(PropsTest, AFiredPropThatTouchesNothingActsWhereItRestsAndGivesTheInputBack) {
+    launch([](MemoryStore& s) { s.setInt("MagnetNum", 1); });
+    confirmAndClear();
+    click("Canvas/BG/DaoJu/Magnet");
+    seconds(1.0f);
+    manager_->DaoJuClickUp();
+    EXPECT_TRUE(manager_->NotClickImage->activeSelf());
+    seconds(Zintar_ShootDaoJu::kMaxFlight + 0.1f);
+    EXPECT_EQ(manager_->CurrentDaoju(), nullptr);
+    EXPECT_FALSE(manager_->NotClickImage->activeSelf());
+}
+
+TEST_F(PropsTest, ASavedBoardBringsItsCoinsBackAtTheirWorthAndItsChestWithoutAnotherChestTimer) {
+    Zintar_GameData data;
+    data.TargetIndex = 6;
+    data.ModeData.push_back({"1", "0", "-2", rung(2), 2, 0});
+    data.CoinData.push_back({"2", "0.6", "1.5", 4});
+    data.BaoXiangData.push_back({"-3.3", "0.5", "-1.4"});
+    manager_->CreateByData(data);
+    frames(1);
+    std::vector<SceneObject*> coins = pieces("Coin");
+    ASSERT_EQ(coins.size(), 1u);
+    EXPECT_EQ(coins.front()->name(), "Coin2");
+    EXPECT_EQ(coins.front()->getComponent<Zintar_CoinController>()->MLianJiCount(), 4);
+    EXPECT_NEAR(coins.front()->transform().position().y, 0.6f, 1e-3f) << "at its saved height";
+    EXPECT_EQ(coins.front()->layer(), minLayer());
+    std::vector<SceneObject*> chests = pieces("BaoXiang");
+    ASSERT_EQ(chests.size(), 1u);
+    EXPECT_EQ(chests.front()->layer(), minLayer());
+    EXPECT_NE(chests.front()->getComponent<RigidBody>(), nullptr);
+    EXPECT_FALSE(manager_->canCreateBaoXiang);
+
+    data.BaoXiangData.clear();
+    launch();
+    manager_->CreateByData(data);
+    EXPECT_TRUE(manager_->canCreateBaoXiang);
+    EXPECT_EQ(manager_->nowRewardTime, manager_->RewardTime);
+}
 
 } // namespace
