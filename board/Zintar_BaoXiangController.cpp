@@ -59,7 +59,7 @@ bool Zintar_BaoXiangController::DestroyBaoXiang() {
         ShowChestReward();
         if (chest) chest->destroy();
     };
-    TweenManager* tm = world().service<TweenManager>();
+    auto* tm = world().service<TweenManager>();
     if (!tm) {
         open();
         return true;

@@ -39,7 +39,7 @@ void Zintar_CoinController::SetScale(int lianJiCount) {
 
 void Zintar_CoinController::PlayAnimation() {
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
-    TweenManager* tm = world().service<TweenManager>();
+    auto* tm = world().service<TweenManager>();
     if (!tm) {
         transform().setLocalScale(Vec3::one() * mScale);
         Vec3 p = transform().position();
@@ -73,7 +73,7 @@ bool Zintar_CoinController::DestroyCoin() {
     log::info("coin '{}' collected: {} coins", object().name(), mValue);
     pomeru::PomeruSDK_EventCenter::GetInstance().EventTrigger(Zintar_CenterBlockController::kCoinCollected, mValue);
 
-    TweenManager* tm = world().service<TweenManager>();
+    auto* tm = world().service<TweenManager>();
     if (!tm) {
         object().destroy();
         return true;

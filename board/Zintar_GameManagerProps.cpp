@@ -238,7 +238,7 @@ Routine Zintar_GameManager::CiTieEffect() {
     setMagnet(false);
     SetBlockMerge(false);
     // 2. Each taken block flies up and out to (±r, h higher, ±r) and goes.
-    TweenManager* tm = world().service<TweenManager>();
+    auto* tm = world().service<TweenManager>();
     for (const auto& ref : magnetDestroyList) {
         Zintar_CenterBlockController* block = ref.get();
         if (!block) continue;

@@ -55,7 +55,7 @@ void Zintar_RewardController::CreateBaoXiang(Vec3 startPos, Vec3 targetPos) {
 
     // 3. The chest comes to rest on the spot, its centre half its height above the floor.
     const Vec3 restPos{targetPos.x, targetPos.y + chest->transform().localScale().y * 0.5f, targetPos.z};
-    TweenManager* tm = world().service<TweenManager>();
+    auto* tm = world().service<TweenManager>();
     Ref<SceneObject> chestRef(chest), birdRef(bird);
     Ref<Zintar_BaoXiangController> controller = baoXiangController;
     auto land = [chestRef, controller, targetPos] {
