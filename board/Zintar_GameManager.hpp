@@ -67,7 +67,7 @@ public:
     static constexpr int kBlackEvery = 16;
     // Where merge results and blasts are centred, above the floor.
     static constexpr float kMergeHeight = 0.6f;
-    // The horn's blast around the shoot point, and the ball's on a black block.
+    // The horn's blast around the shoot point.
     static constexpr float kLabaForce = 900.0f;
     static constexpr float kLabaRadius = 6.0f;
     // The magnet prop: taken blocks rise 4 or 5 and end 0.5 to 1.5 from both axes in kCiTieDuration; their
