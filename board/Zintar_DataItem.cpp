@@ -4,7 +4,10 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <limits>
+#include <optional>
 #include <string_view>
+
+#include "platform/core/json_input.hpp"
 
 namespace zintar {
 namespace {
@@ -28,22 +31,25 @@ public:
         return &*it;
     }
 
-    bool readInt(const nlohmann::json& value, int& out, const std::string& field) {
-        if (value.is_number_integer()) {
-            bool fits = value.is_number_unsigned()
-                            ? value.get<unsigned long long>() <=
-                                  static_cast<unsigned long long>(std::numeric_limits<int>::max())
-                            : value.get<long long>() >= std::numeric_limits<int>::min() &&
-                                  value.get<long long>() <= std::numeric_limits<int>::max();
-            if (fits) {
-                out = value.get<int>();
-                return true;
-            }
-            problem(field, fmt::format("{} is out of the integer range", value.dump()));
+    // An integer within [min, max]; out of int's range or of the bounds it is a problem and `out` is kept.
+    bool readInt(const nlohmann::json& value, int& out, const std::string& field,
+                 int min = std::numeric_limits<int>::min(), int max = std::numeric_limits<int>::max()) {
+        if (!value.is_number_integer()) {
+            problem(field, fmt::format("must be an integer, not {}", describe(value)));
             return false;
         }
-        problem(field, fmt::format("must be an integer, not {}", describe(value)));
-        return false;
+        std::optional<int> n = platform::jsonToInt(value);
+        if (!n) {
+            problem(field, fmt::format("{} is out of the integer range", platform::describeJson(value)));
+            return false;
+        }
+        if (*n < min || *n > max) {
+            problem(field, max == std::numeric_limits<int>::max() ? fmt::format("{} must be {} or more", *n, min)
+                                                                  : fmt::format("{} must be {} to {}", *n, min, max));
+            return false;
+        }
+        out = *n;
+        return true;
     }
 
     bool readString(const nlohmann::json& value, std::string& out, const std::string& field) {
@@ -71,8 +77,9 @@ public:
         }
     }
 
-    void intMember(const nlohmann::json& object, std::string_view key, int& out, const std::string& field) {
-        if (const auto* v = member(object, key, field)) readInt(*v, out, field);
+    void intMember(const nlohmann::json& object, std::string_view key, int& out, const std::string& field,
+                   int min = std::numeric_limits<int>::min()) {
+        if (const auto* v = member(object, key, field)) readInt(*v, out, field, min);
     }
     void stringMember(const nlohmann::json& object, std::string_view key, std::string& out, const std::string& field) {
         if (const auto* v = member(object, key, field)) readString(*v, out, field);
@@ -136,7 +143,7 @@ Zintar_DataItem readDataItem(const nlohmann::json& root, std::vector<ConfigProbl
                });
 
     r.readList(root, "storePriceList", item.storePriceList, "storePriceList",
-               [&r](const nlohmann::json& v, int& price, const std::string& f) { return r.readInt(v, price, f); });
+               [&r](const nlohmann::json& v, int& price, const std::string& f) { return r.readInt(v, price, f, 0); });
 
     r.readList(root, "giftBox", item.giftBox, "giftBox",
                [&r](const nlohmann::json& v, Zintar_BaoXiangData& box, const std::string& f) {
@@ -146,7 +153,7 @@ Zintar_DataItem readDataItem(const nlohmann::json& root, std::vector<ConfigProbl
                               [&r](const nlohmann::json& e, Zintar_RewardData& reward, const std::string& ef) {
                                   if (!r.isObject(e, ef)) return false;
                                   r.stringMember(e, "name", reward.name, join(ef, "name"));
-                                  r.intMember(e, "value", reward.value, join(ef, "value"));
+                                  r.intMember(e, "value", reward.value, join(ef, "value"), 0);
                                   return true;
                               });
                    return true;

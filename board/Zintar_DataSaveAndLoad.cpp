@@ -1,8 +1,7 @@
 #include "board/Zintar_DataSaveAndLoad.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "board/Zintar_GameManager.hpp"
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/key_value_store.hpp"
 
@@ -19,10 +18,11 @@ void Zintar_DataSaveAndLoad::JsonToObject() {
         manager->SetTargetIndexByNewGame(kFreshTargetIndex);
         return;
     }
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    std::optional<Zintar_GameData> data = readGameData(root);
+    JsonParse parse = parseJson(text, kMessageJsonLimits);
+    std::string problem = parse.error;
+    std::optional<Zintar_GameData> data = parse ? readGameData(parse.value, &problem) : std::nullopt;
     if (!data) {
-        log::error("JsonToObject: the saved board '{}' cannot be read: starting a new board", kStoreKey);
+        log::error("JsonToObject: the saved board '{}' cannot be read ({}): starting a new board", kStoreKey, problem);
         manager->SetTargetIndexByNewGame(kFreshTargetIndex);
         return;
     }

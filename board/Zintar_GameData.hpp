@@ -37,9 +37,14 @@ struct Zintar_GameData {
     std::vector<Zintar_GameBaoXiangData> BaoXiangData;
 };
 
-// Reads a stored board by key name; std::nullopt when a key is missing or of the wrong type.
-std::optional<Zintar_GameData> readGameData(const nlohmann::json& root);
-// Position text back to a number; `fallback` (after an error line) for text that is not a number.
+// The highest scale index a block has: the target's, at the top of the scale window.
+inline constexpr int kMaxScaleIndex = 9;
+
+// Reads a stored board by key name; std::nullopt when a key is missing, of the wrong type or out of its bounds,
+// with `problem` (when given) naming the field ("'ModeData[2].ScaleIndex' the number 12 must be ...").
+std::optional<Zintar_GameData> readGameData(const nlohmann::json& root, std::string* problem = nullptr);
+// Position text back to a number; `fallback` (after an error line) for text that is not a finite number near the
+// board.
 float parsePosition(const std::string& text, float fallback = 0.0f);
 
 } // namespace zintar

@@ -261,9 +261,9 @@ void Zintar_GameManager::findSceneObjects() {
 
 void Zintar_GameManager::readStoredKeys() {
     KeyValueStore& store = this->store();
-    showSkinGuidance = store.getInt("Zintar_SkinGuidance", 0);
-    showLevelGuidance = store.getInt("Zintar_LevelGuidance", 0);
-    currentSkinID = store.getInt("Zintar_SkinID", 1);
+    showSkinGuidance = getIntInRange(store, "Zintar_SkinGuidance", 0, 0, 1);
+    showLevelGuidance = getIntInRange(store, "Zintar_LevelGuidance", 0, 0, 1);
+    currentSkinID = getIntInRange(store, "Zintar_SkinID", 1, 1, kMaxSkinId);
 }
 
 void Zintar_GameManager::CheckLanguage() {
@@ -300,7 +300,7 @@ bool Zintar_GameManager::canStartBoard(int target, std::string_view operation) {
     const std::size_t rungs = model->NumList().size();
     if (target < 0 || static_cast<std::size_t>(target) >= rungs) {
         log::error("{}: no board is started, target index {} needs {} rungs and the ladder has {}", operation, target,
-                   target + 1, rungs);
+                   static_cast<long long>(target) + 1, rungs);
         return false;
     }
     return true;

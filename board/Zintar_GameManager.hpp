@@ -83,6 +83,8 @@ public:
     static constexpr float kEffectLifetime = 2.0f;
     // Coins in the wallet above which the skin hint is offered.
     static constexpr int kSkinHintCoins = 150;
+    // Stored skin ids above this are damage, not a skin (the store offers a handful).
+    static constexpr int kMaxSkinId = 999;
 
     // The one controller of the play scene, set when its object is created.
     static inline Zintar_GameManager* Instance = nullptr;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/core/color_parse.hpp"
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/resources/resources.hpp"
@@ -75,36 +76,42 @@ std::string Zintar_GameManagerModel::ErrorText() const {
 }
 
 void Zintar_GameManagerModel::LoadJsonData() {
-    problems_.clear();
-    read_ = false;
-    dateItem = {};
     fileName_ = jsonPath;
-
     std::optional<std::string> text;
+    std::string unreadable;
     if (Resources* resources = world().service<Resources>(); !resources) {
-        report("", "cannot be read: there are no asset folders");
+        unreadable = "cannot be read: there are no asset folders";
     } else if (auto file = resources->locate(jsonPath, {".json", ""}); !file) {
-        report("", "not found in the asset folders");
+        unreadable = "not found in the asset folders";
     } else {
         fileName_ = file->string();
         text = readTextFile(*file);
-        if (!text) report("", "cannot be read");
+        if (!text) unreadable = "cannot be read";
     }
+    load(text ? std::optional<std::string_view>(*text) : std::nullopt, fileName_, unreadable);
+}
+
+void Zintar_GameManagerModel::LoadJsonText(std::string_view text, std::string fileName) {
+    load(text, std::move(fileName), {});
+}
+
+void Zintar_GameManagerModel::load(std::optional<std::string_view> text, std::string fileName,
+                                   const std::string& unreadable) {
+    problems_.clear();
+    read_ = false;
+    dateItem = {};
+    fileName_ = std::move(fileName);
+    if (!unreadable.empty()) report("", unreadable);
 
     if (text) {
-        nlohmann::json json;
-        bool parsed = false;
-        try {
-            json = nlohmann::json::parse(*text);
-            parsed = true;
-        } catch (const nlohmann::json::parse_error& e) {
-            report("", fmt::format("is not JSON ({})", e.what()));
-        }
-        if (parsed) {
+        JsonParse parse = parseJson(*text, kFileJsonLimits);
+        if (!parse) {
+            report("", fmt::format("is not JSON ({})", parse.error));
+        } else {
             std::vector<ConfigProblem> found;
-            dateItem = readDataItem(json, found);
+            dateItem = readDataItem(parse.value, found);
             // A file that is not an object has said so; the checks of its contents would only repeat it.
-            read_ = json.is_object();
+            read_ = parse.value.is_object();
             for (auto& p : found) report(std::move(p.field), std::move(p.message));
         }
     }

@@ -54,6 +54,8 @@ public:
 
     // Parses the file at `jsonPath` into `dateItem` and fills every list (skin 1's looks); checks the result.
     void LoadJsonData();
+    // The same with the file's text given; `fileName` names it in messages.
+    void LoadJsonText(std::string_view text, std::string fileName);
     void LoadNumDic();
     void LoadTextureList(int skinId);
     void LoadColorList(int skinId);
@@ -72,6 +74,8 @@ public:
     const std::vector<ConfigProblem>& Problems() const { return problems_; }
 
 private:
+    // Reads `text` (none: `unreadable` says why) and fills the lists.
+    void load(std::optional<std::string_view> text, std::string fileName, const std::string& unreadable);
     void report(std::string field, std::string message);
     void checkLadder();
     // Whether a problem was reported about `field` or something inside it.

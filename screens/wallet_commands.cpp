@@ -45,7 +45,7 @@ nlohmann::json walletCommand(platform::DriverCall& call) {
 } // namespace
 
 void WalletCommands::addDriverCommands(platform::DriverCommands& commands) {
-    commands.add("wallet", walletCommand);
+    commands.add("wallet", walletCommand, {"wallet add|sub|fly AMOUNT"});
 }
 
 } // namespace zintar

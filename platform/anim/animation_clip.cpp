@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 
 namespace platform {
@@ -14,14 +15,9 @@ using nlohmann::json;
 
 std::optional<Vec3> readVec3(const json& v) {
     if (!v.is_array() || v.size() != 3) return std::nullopt;
-    for (const auto& e : v) {
-        if (!e.is_number()) return std::nullopt;
-    }
-    return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
-bool finite(float v) {
-    return std::isfinite(v);
+    auto x = jsonToFloat(v[0]), y = jsonToFloat(v[1]), z = jsonToFloat(v[2]);
+    if (!x || !y || !z) return std::nullopt;
+    return Vec3{*x, *y, *z};
 }
 
 } // namespace
@@ -68,10 +64,9 @@ std::optional<AnimationClip> AnimationClip::fromJson(const json& d, std::string_
     AnimationClip clip;
     bool hasLength = false;
     if (auto it = d.find("length"); it != d.end()) {
-        if (!it->is_number() || !finite(it->get<float>()) || it->get<float>() < 0.0f) {
-            return bad("\"length\" must be a number of seconds, 0 or more");
-        }
-        clip.length = it->get<float>();
+        std::optional<float> length = jsonToFloat(*it);
+        if (!length || *length < 0.0f) return bad("\"length\" must be a number of seconds, 0 or more");
+        clip.length = *length;
         hasLength = true;
     }
     if (auto it = d.find("loop"); it != d.end()) {
@@ -105,12 +100,12 @@ std::optional<AnimationClip> AnimationClip::fromJson(const json& d, std::string_
             std::string at = where + " key " + std::to_string(k);
             if (!key.is_array() || key.size() != 2 || !key[0].is_number())
                 return bad(at + ": expected [time, [x, y, z]]");
-            float time = key[0].get<float>();
+            std::optional<float> time = jsonToFloat(key[0]);
             auto value = readVec3(key[1]);
-            if (!finite(time) || time < 0.0f) return bad(at + ": time must be 0 or more");
-            if (!value) return bad(at + ": value must be [x, y, z]");
-            track.keys.push_back({time, *value});
-            lastKey = std::max(lastKey, time);
+            if (!time || *time < 0.0f) return bad(at + ": time must be a number of seconds, 0 or more");
+            if (!value) return bad(at + ": value must be [x, y, z] numbers within a float's range");
+            track.keys.push_back({*time, *value});
+            lastKey = std::max(lastKey, *time);
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),
                          [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });

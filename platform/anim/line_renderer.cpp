@@ -19,8 +19,8 @@ float wrap01(float v) {
 void LineRenderer::settings(SettingsVisitor& s) {
     s("points", points_);
     s("worldSpace", worldSpace_);
-    s("startWidth", startWidth_);
-    s("endWidth", endWidth_);
+    s("startWidth", startWidth_, SettingRange::atLeast(0));
+    s("endWidth", endWidth_, SettingRange::atLeast(0));
     s("startColor", startColor_);
     s("endColor", endColor_);
     s("texture", texture_);

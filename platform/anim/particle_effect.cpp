@@ -48,12 +48,13 @@ std::uint64_t drawSeed(Random& source) {
 void ParticleEffect::settings(SettingsVisitor& s) {
     Config& c = config_;
     const std::vector<std::string> colors = colorSettings_;
-    s("duration", c.duration);
-    s("count", c.count);
+    s("duration", c.duration, SettingRange::atLeast(0));
+    // Each burst allocates its particles at once.
+    s("count", c.count, SettingRange::between(0, kMaxBurst));
     s("speedMin", c.speedMin);
     s("speedMax", c.speedMax);
-    s("lifetime", c.lifetime);
-    s("size", c.size);
+    s("lifetime", c.lifetime, SettingRange::atLeast(0));
+    s("size", c.size, SettingRange::atLeast(0));
     s("endScale", c.endScale);
     s("color", c.color);
     s("colors", colorSettings_);

@@ -63,6 +63,9 @@ public:
 
     const std::vector<Particle>& particles() const { return particles_; }
 
+    // The most particles one burst may have.
+    static constexpr int kMaxBurst = 10'000;
+
     // Configuration from code (the same fields as the settings).
     struct Config {
         float duration = 1.0f;

@@ -17,13 +17,22 @@ std::vector<std::filesystem::path> assetRootsFor(const AppOptions& options) {
     return {ZINTAR_ASSETS_DIR, ZINTAR_GENERATED_ASSETS_DIR};
 }
 
-std::unique_ptr<KeyValueStore> openStore(const AppOptions& options) {
+// The store of the options; `refusal` says why the program must not start (another instance uses the folder).
+std::unique_ptr<KeyValueStore> openStore(const AppOptions& options, std::string& refusal) {
     if (options.fresh) {
         log::info("fresh start: the store is kept in memory and nothing is saved");
         return std::make_unique<MemoryStore>();
     }
     std::filesystem::path dir = options.dataDir.value_or(defaultDataDir());
-    if (auto store = SqliteStore::open(dir / kStoreFileName)) return store;
+    StoreOpenError error = StoreOpenError::None;
+    if (auto store = SqliteStore::open(dir / kStoreFileName, &error)) return store;
+    if (error == StoreOpenError::InUse) {
+        // Two instances on one folder would overwrite each other's progress.
+        refusal = fmt::format("another instance of the game uses the data folder '{}': close it, or give this one "
+                              "another --data-dir",
+                              dir.string());
+        return std::make_unique<MemoryStore>();
+    }
     log::error("the store in '{}' cannot be opened: playing on with a store in memory, progress is not saved",
                dir.string());
     return std::make_unique<MemoryStore>();
@@ -32,7 +41,7 @@ std::unique_ptr<KeyValueStore> openStore(const AppOptions& options) {
 } // namespace
 
 Application::Application(AppOptions options, std::unique_ptr<KeyValueStore> store)
-    : options_(std::move(options)), routines_(world_), store_(store ? std::move(store) : openStore(options_)),
+    : options_(std::move(options)), routines_(world_), store_(store ? std::move(store) : openStore(options_, refusal_)),
       resources_(assetRootsFor(options_)), templates_(world_, resources_, registry_),
       project_(ProjectSettings::load(resources_)) {
     if (options_.seed) world_.random().seed(*options_.seed);
@@ -88,9 +97,13 @@ template <typename F> void Application::forEachSystem(const char* phase, F&& cal
 }
 
 bool Application::start() {
+    if (!refusal_.empty()) {
+        log::error("the game cannot start: {}", refusal_);
+        return false;
+    }
     const std::string& scene = options_.scene.empty() ? project_.firstScene : options_.scene;
     if (templates_.loadScene(scene)) return true;
-    log::error("the first scene '{}' did not load", scene);
+    log::error("the game cannot start: the first scene '{}' did not load", scene);
     return false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/app/app_options.hpp"
@@ -63,7 +64,8 @@ public:
     // Asks every system for its driver commands.
     void addDriverCommands(DriverCommands& commands);
 
-    // Loads the first scene (the options', else the project's); false when it cannot be loaded.
+    // Loads the first scene (the options', else the project's); false after an error line when it cannot be
+    // loaded, or when the program must not run (another instance uses the data folder).
     bool start();
     // One frame of `unscaledDelta` seconds, every phase in order.
     void frame(float unscaledDelta);
@@ -93,6 +95,8 @@ private:
     ComponentRegistry registry_;
     RoutineScheduler routines_;
     TweenManager tweens_;
+    // Why start() must refuse (set while the store opens, so declared before it).
+    std::string refusal_;
     std::unique_ptr<KeyValueStore> store_;
     Resources resources_;
     Templates templates_;

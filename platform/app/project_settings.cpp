@@ -1,7 +1,11 @@
 #include "platform/app/project_settings.hpp"
 
+#include <charconv>
+
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/layers.hpp"
 
 namespace platform {
 namespace {
@@ -26,13 +30,14 @@ void readLayers(const nlohmann::json& settings, std::map<int, std::string>& out)
         return;
     }
     for (auto it = layers->begin(); it != layers->end(); ++it) {
+        // The whole key is the index, one of the layer table's.
+        const std::string& key = it.key();
         int index = -1;
-        try {
-            index = std::stoi(it.key());
-        } catch (const std::exception&) {
-        }
-        if (!it->is_string() || index < 0) {
-            log::error("'{}' layer '{}' skipped: expected \"index\": \"name\"", kPath, it.key());
+        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+        if (ec != std::errc() || end != key.data() + key.size()) index = -1;
+        if (!it->is_string() || index < 0 || index >= Layers::kCount) {
+            log::error("'{}' layer '{}' skipped: expected \"index\": \"name\" with an index from 0 to {}", kPath,
+                       clipText(key), Layers::kCount - 1);
             continue;
         }
         out[index] = it->get<std::string>();

@@ -161,7 +161,7 @@ void AudioSource::setTime(double seconds) {
 
 void AudioSource::settings(SettingsVisitor& s) {
     s("clip", clipPath_);
-    s("volume", volume_);
+    s("volume", volume_, SettingRange::between(0, 1));
     s("loop", loop_);
     s("mute", mute_);
     s("playOnAwake", playOnAwake_);

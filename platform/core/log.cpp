@@ -4,8 +4,15 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <deque>
 #include <memory>
+#include <stdexcept>
+
+#include "platform/core/json_input.hpp"
+#include "platform/core/private_files.hpp"
 
 namespace platform::log {
 namespace {
@@ -13,6 +20,7 @@ namespace {
 constexpr std::size_t kRecentCapacity = 512;
 constexpr std::size_t kFileSize = std::size_t{2} * 1024 * 1024;
 constexpr std::size_t kFileCount = 3;
+constexpr std::size_t kMaxLineBytes = 4096;
 
 struct State {
     std::shared_ptr<spdlog::logger> logger;
@@ -26,12 +34,16 @@ struct State {
         if (options.toStderr) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_st>());
         if (options.file) {
             try {
-                // The data folder also holds the player's store: private to its owner when we make it.
-                if (std::filesystem::create_directories(options.file->parent_path())) {
-                    std::filesystem::permissions(options.file->parent_path(), std::filesystem::perms::owner_all);
-                }
-                sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_st>(options.file->string(),
-                                                                                       kFileSize, kFileCount));
+                // The data folder also holds the player's store: private to its owner when we make it, and so is
+                // the log, which names the player's files.
+                std::string error;
+                if (!createPrivateFolders(options.file->parent_path(), &error)) throw std::runtime_error(error);
+                spdlog::file_event_handlers privateFile;
+                privateFile.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+                    if (file) ::fchmod(::fileno(file), 0600);
+                };
+                sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_st>(
+                    options.file->string(), kFileSize, kFileCount, /*rotate_on_open=*/false, privateFile));
             } catch (const std::exception& e) {
                 // Logging must never stop the program: go on without the file.
                 fprintf(stderr, "[warning] log file %s not opened: %s\n", options.file->c_str(), e.what());
@@ -67,9 +79,11 @@ void configure(const Options& options) {
 
 void write(Level level, std::string_view text) {
     State& s = state();
-    s.recentLines.push_back({level, std::string(text)});
+    // One line never takes more than a few kilobytes, whatever it quotes.
+    std::string line = text.size() > kMaxLineBytes ? clipText(text, kMaxLineBytes) : std::string(text);
+    s.recentLines.push_back({level, line});
     if (s.recentLines.size() > kRecentCapacity) s.recentLines.pop_front();
-    if (level >= s.minimumLevel) s.logger->log(toSpdlog(level), "{}", text);
+    if (level >= s.minimumLevel) s.logger->log(toSpdlog(level), "{}", line);
 }
 
 std::vector<Line> recent(std::size_t count) {

@@ -21,7 +21,7 @@ struct Line {
 
 struct Options {
     bool toStderr = true;
-    // A rotating log file, or none.
+    // A rotating log file (mode 0600, in folders made 0700), or none.
     std::optional<std::filesystem::path> file;
     // Lines quieter than this are dropped (the recent ring still keeps them).
     Level minimumLevel = Level::Info;
@@ -29,6 +29,7 @@ struct Options {
 
 // Replaces the sinks. Safe to call more than once; without a call, lines go to stderr.
 void configure(const Options& options);
+// A line longer than 4 KB is cut there, with its length noted.
 void write(Level level, std::string_view text);
 // The last `count` lines, oldest first.
 std::vector<Line> recent(std::size_t count);

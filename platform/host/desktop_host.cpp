@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
 
@@ -66,6 +67,9 @@ template <std::size_t N> const ActionCode* findCode(const std::array<ActionCode,
 // The device headers the desktop host reports.
 constexpr std::string_view kDesktopHeader = R"({"device":"desktop","os":"desktop","version":"1.0"})";
 
+// The longest stand-in advert: an hour is already far past any real one.
+constexpr double kMaxVideoSeconds = 3600.0;
+
 // Games count time in whole frames; a tolerance keeps float frame times that add up to the length from missing it.
 constexpr double kTimeTolerance = 1e-6;
 
@@ -73,11 +77,10 @@ std::optional<HostValue> fromJsonScalar(const nlohmann::json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_boolean()) return value.get<bool>();
     if (value.is_number_integer()) {
-        auto n = value.get<long long>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
-        return static_cast<int>(n);
+        if (auto n = jsonToInt(value)) return *n;
+        return std::nullopt;
     }
-    if (value.is_number()) return value.get<float>();
+    if (auto f = jsonToFloat(value)) return *f;
     return std::nullopt;
 }
 
@@ -108,14 +111,14 @@ void readConfig(const nlohmann::json& config, DesktopHostSettings& settings) {
         auto known = settings.config.find(it.key());
         if (value && known != settings.config.end()) value = convertLike(*value, known->second);
         if (!value) {
-            log::error("desktop host settings: config value '{}' = {} must be {}; keeping the built-in value", it.key(),
-                       it->dump(),
+            log::error("desktop host settings: config value '{}' = {} must be {}; keeping the built-in value",
+                       clipText(it.key()), describeJson(*it),
                        known == settings.config.end() ? "text, a number or a boolean"
                                                       : kindName(kindOf(known->second)));
             continue;
         }
         if (known == settings.config.end())
-            log::warn("desktop host settings: '{}' is not a value the host knows; kept anyway", it.key());
+            log::warn("desktop host settings: '{}' is not a value the host knows; kept anyway", clipText(it.key()));
         settings.config[it.key()] = std::move(*value);
     }
 }
@@ -145,10 +148,12 @@ DesktopHostSettings DesktopHostSettings::fromJson(const nlohmann::json* file) {
     }
     if (auto it = file->find("config"); it != file->end()) readConfig(*it, s);
     if (auto it = file->find("videoSeconds"); it != file->end()) {
-        if (it->is_number() && it->get<double>() >= 0.0) {
-            s.videoSeconds = it->get<double>();
+        std::optional<double> seconds = jsonToDouble(*it);
+        if (seconds && *seconds >= 0.0 && *seconds <= kMaxVideoSeconds) {
+            s.videoSeconds = *seconds;
         } else {
-            log::error("desktop host settings: 'videoSeconds' must be a number of seconds, not {}", it->dump());
+            log::error("desktop host settings: 'videoSeconds' must be a number of seconds from 0 to {}, not {}",
+                       kMaxVideoSeconds, describeJson(*it));
         }
     }
     return s;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <map>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/host/host_text.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -74,7 +75,7 @@ void HostBridge::deliverPending() {
 void HostBridge::deliver(const Message& message) {
     SceneObject* object = world_.findByName(message.objectName);
     if (!object || object->isDestroying()) {
-        log::warn("host text for '{}' dropped: no such object ({})", message.objectName,
+        log::warn("host text for '{}' dropped: no such object ({})", clipText(message.objectName),
                   describeHostText(message.text));
         return;
     }
@@ -85,7 +86,7 @@ void HostBridge::deliver(const Message& message) {
         World::guarded(*component, "ReceiverResult", [&] { receiver->ReceiverResult(message.text); });
         return;
     }
-    log::warn("host text for '{}' dropped: it has no host message receiver ({})", message.objectName,
+    log::warn("host text for '{}' dropped: it has no host message receiver ({})", clipText(message.objectName),
               describeHostText(message.text));
 }
 

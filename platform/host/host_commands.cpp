@@ -49,14 +49,16 @@ json interstitialCommand(HostBridge& bridge, DriverCall& call) {
 } // namespace
 
 void HostBridge::addDriverCommands(DriverCommands& commands) {
-    commands.add("host", [&bridge = *this](DriverCall& call) -> json {
-        const std::string& action = call.word(1, "host action (calls, send, video or interstitial)");
-        if (action == "calls") return callsAnswer(bridge);
-        if (action == "send") return sendCommand(bridge, call);
-        if (action == "video") return videoCommand(bridge, call);
-        if (action == "interstitial") return interstitialCommand(bridge, call);
-        throw DriverError("host action must be calls, send, video or interstitial, not '" + action + "'");
-    });
+    commands.add("host",
+                 [&bridge = *this](DriverCall& call) -> json {
+                     const std::string& action = call.word(1, "host action (calls, send, video or interstitial)");
+                     if (action == "calls") return callsAnswer(bridge);
+                     if (action == "send") return sendCommand(bridge, call);
+                     if (action == "video") return videoCommand(bridge, call);
+                     if (action == "interstitial") return interstitialCommand(bridge, call);
+                     throw DriverError("host action must be calls, send, video or interstitial, not '" + action + "'");
+                 },
+                 {"host calls", "host send OBJECT TEXT...", "host video watch|close", "host interstitial close"});
 }
 
 } // namespace platform

@@ -1,20 +1,20 @@
 #include "platform/host/host_text.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <spdlog/fmt/fmt.h>
+
+#include <optional>
+
+#include "platform/host/host_message.hpp"
 
 namespace platform {
 
 std::string describeHostText(std::string_view text) {
-    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_object()) return fmt::format("unparsable, {} bytes", text.size());
-    auto field = [&](const char* name) -> std::string {
-        auto it = parsed.find(name);
-        if (it == parsed.end() || !it->is_number_integer()) return "-";
-        return std::to_string(it->get<long long>());
-    };
-    return fmt::format("code {}, flag {}, action_id {}", field("code"), field("flag"), field("action_id"));
+    // Read within the limits of short messages: a log line costs no more than the text's size says.
+    const std::optional<HostAnswer> answer = parseHostAnswer(text);
+    if (!answer) return fmt::format("unparsable, {} bytes", text.size());
+    auto field = [](const std::optional<int>& value) { return value ? std::to_string(*value) : std::string("-"); };
+    return fmt::format("code {}, flag {}, action_id {}", field(answer->code), field(answer->flag),
+                       field(answer->actionId));
 }
 
 } // namespace platform

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// "code 2200, flag 1, action_id -1" for a JSON object (a field it lacks or that is no integer reads "-"), otherwise
-// "unparsable, N bytes".
+// "code 2200, flag 1, action_id -1" for a JSON object (a field it lacks or that is no integer within int's range
+// reads "-"), otherwise "unparsable, N bytes".
 std::string describeHostText(std::string_view text);
 
 } // namespace platform

@@ -2,7 +2,10 @@
 
 #include <exception>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
+#include "platform/host/host_message.hpp"
+#include "platform/host/host_text.hpp"
 
 namespace platform {
 
@@ -76,7 +79,8 @@ HostCallResult NativeHost::callVoid(std::string_view method, std::vector<HostVal
 
 void NativeHost::send(std::string objectName, std::string message) {
     if (!sink_) {
-        log::warn("host text for '{}' dropped: the host is not connected to the game", objectName);
+        log::warn("host text for '{}' dropped: the host is not connected to the game ({})", clipText(objectName),
+                  describeHostText(message));
         return;
     }
     sink_->post(std::move(objectName), std::move(message));

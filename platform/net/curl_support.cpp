@@ -116,7 +116,14 @@ std::string printable(std::string_view text) {
 }
 
 std::string logUrl(std::string_view url) {
-    return printable(url.substr(0, url.find_first_of("?#")));
+    url = url.substr(0, url.find_first_of("?#"));
+    // "scheme://user:password@host/path": the part before the last '@' of the authority is a secret.
+    const std::size_t scheme = url.find("://");
+    const std::size_t authority = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t authorityEnd = std::min(url.find('/', authority), url.size());
+    const std::size_t at = url.substr(authority, authorityEnd - authority).rfind('@');
+    if (at == std::string_view::npos) return printable(url);
+    return printable(std::string(url.substr(0, authority)) + std::string(url.substr(authority + at + 1)));
 }
 
 void ensureGlobalInit() {

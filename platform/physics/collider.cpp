@@ -18,8 +18,8 @@ RigidBody* Collider::attachedRigidBody() const {
 void Collider::settings(SettingsVisitor& s) {
     s("isTrigger", isTrigger_);
     s("center", center_);
-    s("friction", friction_);
-    s("bounciness", bounciness_);
+    s("friction", friction_, SettingRange::atLeast(0));
+    s("bounciness", bounciness_, SettingRange::between(0, 1));
 }
 
 void Collider::onShow() {
@@ -37,13 +37,13 @@ void BoxCollider::settings(SettingsVisitor& s) {
 
 void SphereCollider::settings(SettingsVisitor& s) {
     Collider::settings(s);
-    s("radius", radius_);
+    s("radius", radius_, SettingRange::atLeast(0));
 }
 
 void AxialCollider::settings(SettingsVisitor& s) {
     Collider::settings(s);
-    s("radius", radius_);
-    s("height", height_);
+    s("radius", radius_, SettingRange::atLeast(0));
+    s("height", height_, SettingRange::atLeast(0));
     s("direction", direction_);
 }
 

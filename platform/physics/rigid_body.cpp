@@ -77,9 +77,9 @@ void RigidBody::moveRotation(Quat rotation) {
 }
 
 void RigidBody::settings(SettingsVisitor& s) {
-    s("mass", mass_);
-    s("drag", drag_);
-    s("angularDrag", angularDrag_);
+    s("mass", mass_, SettingRange::atLeast(0));
+    s("drag", drag_, SettingRange::atLeast(0));
+    s("angularDrag", angularDrag_, SettingRange::atLeast(0));
     s("useGravity", useGravity_);
     s("isKinematic", isKinematic_);
     int constraints = static_cast<int>(constraints_);

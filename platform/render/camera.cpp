@@ -125,7 +125,7 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
 void Camera::settings(SettingsVisitor& s) {
     s("orthographic", orthographic_);
     float fov = fieldOfView_;
-    s("fieldOfView", fov);
+    s("fieldOfView", fov, SettingRange::between(1, 179));
     setFieldOfView(fov);
     float size = orthographicSize_;
     s("orthographicSize", size);

@@ -51,8 +51,8 @@ json render(DriverCall& call) {
 // screenshot FILE: draws one frame and writes it as PNG ({"file": absolute path}); refused when frames are not
 // drawn (headless). render stats: the last frame's draw calls, instances, triangles and frame size.
 void Renderer::addDriverCommands(DriverCommands& commands) {
-    commands.add("screenshot", screenshot);
-    commands.add("render", render);
+    commands.add("screenshot", screenshot, {"screenshot FILE..."});
+    commands.add("render", render, {"render stats"});
 }
 
 } // namespace platform

@@ -187,7 +187,8 @@ std::vector<QuadVertex> imageQuads(const Image& image, const std::array<Vec2, 4>
     // The part of the rect the sprite covers, as fractions of the rect.
     const auto [min, max] = aspectFit(rectSize, image.preserveAspect() ? spriteSize : std::nullopt);
     const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
-    auto place = [&](Vec2 f01) {
+    // Structured bindings are captured by copy: clang before 16 (as in older Android NDKs) cannot capture them.
+    auto place = [&, min = min, max = max](Vec2 f01) {
         const Vec2 f{min.x + f01.x * (max.x - min.x), min.y + f01.y * (max.y - min.y)};
         const Vec2 p = origin + across * f.x + up * f.y;
         return QuadVertex{{p.x, p.y, 0}, {uv.x + f01.x * uv.width, uv.y + f01.y * uv.height}, color};
@@ -311,7 +312,7 @@ void UiPass::drawStandIn(RenderContext& context, const UiDrawItem& item) {
             const auto [min, max] = aspectFit(rect.size(), renderer_.textureSize(sprite));
             const auto corners = mapCorners(toScreen, rect);
             const Vec2 origin = corners[0], across = corners[3] - corners[0], up = corners[1] - corners[0];
-            auto at = [&](float u, float v, Vec2 uv) {
+            auto at = [&, min = min, max = max](float u, float v, Vec2 uv) {
                 const Vec2 p = origin + across * (min.x + u * (max.x - min.x)) + up * (min.y + v * (max.y - min.y));
                 return QuadVertex{{p.x, p.y, 0}, uv, color};
             };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/resource_path.hpp"
 #include "platform/core/text_file.hpp"
@@ -62,12 +63,9 @@ Resources::Resources(std::vector<std::filesystem::path> roots)
             log::error("resource '{}' not found", path);
             return std::shared_ptr<const nlohmann::json>();
         }
-        auto parsed = nlohmann::json::parse(file->bytes, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-        if (parsed.is_discarded()) {
-            log::error("resource '{}' is not valid JSON", file->name);
-            return std::shared_ptr<const nlohmann::json>();
-        }
-        return std::make_shared<const nlohmann::json>(std::move(parsed));
+        auto parsed = parseJsonOrLog(file->bytes, "resource", file->name, kFileJsonLimits);
+        if (!parsed) return std::shared_ptr<const nlohmann::json>();
+        return std::make_shared<const nlohmann::json>(std::move(*parsed));
     }));
     builtIn_.push_back(registerLoader<TemplateAsset>("template", [](Resources& r, std::string_view path) {
         auto description = r.load<nlohmann::json>(path);

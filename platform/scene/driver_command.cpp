@@ -1,5 +1,8 @@
 #include "platform/scene/driver_command.hpp"
 
+#include <spdlog/fmt/fmt.h>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -18,6 +21,101 @@ DriverCall::DriverCall(DriverContext& context, std::string_view line) : context_
         starts_.push_back(start);
         words_.push_back(line_.substr(start, i - start));
     }
+}
+
+namespace {
+
+std::vector<std::string> splitOn(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(separator, start);
+        std::string part(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (!part.empty()) parts.push_back(std::move(part));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return std::string(text);
+}
+
+} // namespace
+
+DriverSyntax::DriverSyntax(const std::vector<std::string>& forms) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    for (const std::string& usage : forms) {
+        auto bad = [&usage](const char* why) { return std::invalid_argument("driver usage '" + usage + "': " + why); };
+        Form form;
+        form.usage = usage;
+        std::size_t greedy = kNone;
+        bool sawOptional = false;
+        for (std::string word : splitOn(usage, ' ')) {
+            Token token;
+            if (word.size() > 2 && word.front() == '[' && word.back() == ']') {
+                token.optional = true;
+                word = word.substr(1, word.size() - 2);
+            }
+            if (word.size() > 3 && word.ends_with("...")) {
+                token.greedy = true;
+                word.resize(word.size() - 3);
+            }
+            const bool placeholder = std::isupper(static_cast<unsigned char>(word.front())) != 0;
+            if (!placeholder) token.literals = splitOn(word, '|');
+            if (!placeholder && token.literals.empty()) throw bad("an empty word");
+            if (token.greedy && !placeholder) throw bad("only a placeholder takes the rest");
+            if (token.greedy && greedy != kNone) throw bad("more than one placeholder takes the rest");
+            if (!placeholder && greedy != kNone) throw bad("a literal word after the rest");
+            if (sawOptional && !token.optional) throw bad("a required word after an optional one");
+            sawOptional = sawOptional || token.optional;
+            if (token.greedy) greedy = form.tokens.size();
+            form.tokens.push_back(std::move(token));
+        }
+        if (form.tokens.empty()) throw bad("no command name");
+        form.greedy = greedy == kNone ? form.tokens.size() : greedy;
+        forms_.push_back(std::move(form));
+    }
+}
+
+void DriverCall::applySyntax(const DriverSyntax& syntax) {
+    const DriverSyntax::Form* chosen = nullptr;
+    for (const auto& form : syntax.forms_) {
+        bool matches = true;
+        for (std::size_t i = 0; i < form.tokens.size() && i < words_.size() && i < form.greedy; ++i) {
+            const auto& literals = form.tokens[i].literals;
+            if (!literals.empty() && std::find(literals.begin(), literals.end(), words_[i]) == literals.end()) {
+                matches = false;
+                break;
+            }
+        }
+        if (matches) {
+            chosen = &form;
+            break;
+        }
+    }
+    if (!chosen) return;
+    const std::size_t count = words_.size();
+    const std::size_t tokens = chosen->tokens.size();
+    if (chosen->greedy >= tokens) {
+        if (count > tokens) {
+            throw DriverError("extra words after " + chosen->usage + ": '" + trimmed(line_.substr(starts_[tokens])) +
+                              "'");
+        }
+        return;
+    }
+    const std::size_t first = chosen->greedy;
+    const std::size_t after = tokens - first - 1;
+    if (count <= first + after) return;
+    const std::size_t last = count - after - 1;
+    if (last == first) return;
+    words_[first] = line_.substr(starts_[first], starts_[last] + words_[last].size() - starts_[first]);
+    words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                 words_.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                  starts_.begin() + static_cast<std::ptrdiff_t>(last + 1));
 }
 
 const std::string& DriverCall::word(std::size_t index, std::string_view what) const {
@@ -57,6 +155,14 @@ double DriverCall::numberWord(std::size_t index, std::string_view what) const {
     } catch (const std::exception&) {
     }
     throw DriverError(std::string(what) + " must be a number");
+}
+
+double DriverCall::numberWord(std::size_t index, std::string_view what, double min, double max) const {
+    double value = numberWord(index, what);
+    if (value < min || value > max) {
+        throw DriverError(fmt::format("{} must be a number from {} to {}, not {}", what, min, max, value));
+    }
+    return value;
 }
 
 nlohmann::json DriverCall::frameAnswer() const {

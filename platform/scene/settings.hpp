@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +32,16 @@ struct LayerMask {
     static constexpr LayerMask everything() { return {0xffffffffu}; }
     constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && ((bits >> layer) & 1u) != 0; }
     bool operator==(const LayerMask&) const = default;
+};
+
+// The values a number setting may take, both ends included.
+struct SettingRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+
+    static constexpr SettingRange atLeast(double min) { return {min, std::numeric_limits<double>::infinity()}; }
+    static constexpr SettingRange between(double min, double max) { return {min, max}; }
+    constexpr bool contains(double value) const { return value >= min && value <= max; }
 };
 
 // A component's `settings(SettingsVisitor& s)` calls `s("name", field)` for every scene setting. The same
@@ -66,7 +77,22 @@ public:
     virtual void objectListField(std::string_view name, const std::vector<SceneObject*>& current,
                                  const std::function<void(const std::vector<SceneObject*>&)>& assign) = 0;
 
+    // A value outside a setting's range: a reader reports it, naming where it came from; the field then keeps the
+    // value it had.
+    virtual void outOfRange(std::string_view /*name*/, double /*value*/, SettingRange /*range*/) {}
+
     template <typename T> void operator()(std::string_view name, T& value) { field(name, value); }
+    // A number setting that must lie in `range` (a negative mass, a field of view past 180 degrees).
+    template <typename T>
+    requires std::is_same_v<T, int> || std::is_same_v<T, float>
+    void operator()(std::string_view name, T& value, SettingRange range) {
+        const T before = value;
+        field(name, value);
+        if (!range.contains(static_cast<double>(value))) {
+            outOfRange(name, static_cast<double>(value), range);
+            value = before;
+        }
+    }
     void operator()(std::string_view name, Ref<SceneObject>& ref);
     void operator()(std::string_view name, std::vector<Ref<SceneObject>>& refs);
     // A reference to a component of type T, given as the path of its object (the first T on it).

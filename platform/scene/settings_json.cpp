@@ -1,9 +1,12 @@
 #include "platform/scene/settings_json.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "platform/core/color_parse.hpp"
+#include "platform/core/json_input.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/resource_path.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/world.hpp"
@@ -27,7 +30,22 @@ std::string_view layerName(const World& world, int index) {
 
 float number(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where, "expected a number");
-    return v.get<float>();
+    std::optional<float> f = jsonToFloat(v);
+    if (!f) fail(where, describeJson(v) + " is beyond the range of a float");
+    return *f;
+}
+
+int integer(const json& v, const std::string& where) {
+    if (!v.is_number_integer()) fail(where, "expected an integer");
+    std::optional<int> n = jsonToInt(v);
+    if (!n) fail(where, describeJson(v) + " is out of the integer range");
+    return *n;
+}
+
+std::string rangeText(SettingRange range) {
+    if (range.max == std::numeric_limits<double>::infinity()) return fmt::format("{} or more", range.min);
+    if (range.min == -std::numeric_limits<double>::infinity()) return fmt::format("{} or less", range.max);
+    return fmt::format("from {} to {}", range.min, range.max);
 }
 
 Vec2 vec2(const json& v, const std::string& where) {
@@ -116,10 +134,7 @@ void JsonSettingsReader::field(std::string_view name, bool& value) {
 }
 
 void JsonSettingsReader::field(std::string_view name, int& value) {
-    if (auto* v = take(name)) {
-        if (!v->is_number_integer()) fail(at(name), "expected an integer");
-        value = v->get<int>();
-    }
+    if (auto* v = take(name)) value = integer(*v, at(name));
 }
 
 void JsonSettingsReader::field(std::string_view name, float& value) {
@@ -186,7 +201,7 @@ void JsonSettingsReader::field(std::string_view name, std::vector<int>& value) {
         value.clear();
         for (const auto& e : list(*v, name)) {
             if (!e.is_number_integer()) fail(at(name), "expected integers");
-            value.push_back(e.get<int>());
+            value.push_back(integer(e, at(name)));
         }
     }
 }
@@ -226,6 +241,11 @@ void JsonSettingsReader::objectField(std::string_view name, SceneObject*,
 void JsonSettingsReader::objectListField(std::string_view name, const std::vector<SceneObject*>&,
                                          const std::function<void(const std::vector<SceneObject*>&)>& assign) {
     if (auto* v = take(name)) references_.addList(*v, assign, at(name));
+}
+
+void JsonSettingsReader::outOfRange(std::string_view name, double value, SettingRange range) {
+    log::error("{}{}: {} is out of range ({}); the setting keeps its value",
+               source_.empty() ? std::string() : "'" + source_ + "' ", at(name), value, rangeText(range));
 }
 
 void JsonSettingsReader::rejectUnknownKeys() const {

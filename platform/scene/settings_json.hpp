@@ -80,6 +80,12 @@ public:
     void objectListField(std::string_view name, const std::vector<SceneObject*>& current,
                          const std::function<void(const std::vector<SceneObject*>&)>& assign) override;
 
+    // Logs an error naming the file (see setSource), the object and the setting; the field keeps its value.
+    void outOfRange(std::string_view name, double value, SettingRange range) override;
+
+    // The file the entry comes from, for the errors that do not stop the build (values out of range).
+    void setSource(std::string source) { source_ = std::move(source); }
+
     // Throws SettingsError for a key of the entry that no setting took ("type" aside).
     void rejectUnknownKeys() const;
 
@@ -91,6 +97,7 @@ private:
     const World& world_;
     const nlohmann::json& entry_;
     std::string where_;
+    std::string source_;
     PendingReferences& references_;
     std::set<std::string, std::less<>> taken_;
 };

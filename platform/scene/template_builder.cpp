@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/settings_json.hpp"
@@ -44,8 +46,9 @@ std::string nameOrIndex(const json& d, std::size_t index) {
 
 class Build {
 public:
-    Build(World& world, const ComponentRegistry& registry, const TemplateLookup& lookup)
-        : world_(world), registry_(registry), lookup_(lookup) {}
+    Build(World& world, const ComponentRegistry& registry, const TemplateLookup& lookup, int objectBudget,
+          std::string file)
+        : world_(world), registry_(registry), lookup_(lookup), objectBudget_(objectBudget), file_(std::move(file)) {}
 
     std::unique_ptr<SceneObject> object(const json& d, const std::string& where, int depth) {
         if (!d.is_object()) fail(where.empty() ? "root" : where, "expected an object description");
@@ -59,7 +62,12 @@ public:
             o = object(*inner, where + " <" + path + ">", depth + 1);
             applyOverrides(*o, d, where, /*allowBody=*/false, depth);
         } else {
-            o = world_.createDetached(d.value("name", std::string("Object")));
+            if (made_ >= objectBudget_) {
+                fail(where, "more than " + std::to_string(objectBudget_) +
+                                " objects (templates that include each other too many times?)");
+            }
+            auto name = d.find("name");
+            o = world_.createDetached(name != d.end() && name->is_string() ? name->get<std::string>() : "Object");
             ++made_;
             applyOverrides(*o, d, where, /*allowBody=*/true, depth);
         }
@@ -110,9 +118,12 @@ private:
 
     void layer(SceneObject& o, const json& v, const std::string& where) {
         if (v.is_number_integer()) {
-            int index = v.get<int>();
-            if (index < 0 || index >= Layers::kCount) fail(where, "layer index out of range");
-            o.setLayer(index);
+            std::optional<int> index = jsonToInt(v);
+            if (!index || *index < 0 || *index >= Layers::kCount) {
+                fail(where, "layer index " + describeJson(v) + " is out of range (0 to " +
+                                std::to_string(Layers::kCount - 1) + ")");
+            }
+            o.setLayer(*index);
         } else if (v.is_string()) {
             auto index = o.world().layers().byName(v.get<std::string>());
             if (!index) fail(where, "unknown layer '" + v.get<std::string>() + "'");
@@ -146,6 +157,7 @@ private:
         Component* c = registry_.createOn(o, type);
         if (!c) fail(where, "unknown component type '" + type + "'");
         JsonSettingsReader reader(world_, entry, where + " " + type, references_);
+        reader.setSource(file_);
         c->settings(reader);
         reader.rejectUnknownKeys();
     }
@@ -154,6 +166,8 @@ private:
     const ComponentRegistry& registry_;
     const TemplateLookup& lookup_;
     PendingReferences references_;
+    int objectBudget_;
+    std::string file_;
     int made_ = 0;
 };
 
@@ -233,9 +247,9 @@ const json& emptyList() {
 } // namespace
 
 struct SceneBuild::State {
-    State(World& world, const ComponentRegistry& registry, const TemplateLookup& lookup, const json& roots,
-          std::string file)
-        : world(world), build(world, registry, lookup), roots(roots), file(std::move(file)),
+    State(World& world, const ComponentRegistry& registry, const TemplateLookup& lookup, int objectBudget,
+          const json& roots, std::string file)
+        : world(world), build(world, registry, lookup, objectBudget, file), roots(roots), file(std::move(file)),
           holder(world.createDetached("")) {}
 
     World& world;
@@ -294,7 +308,7 @@ TemplateBuilder::TemplateBuilder(World& world, const ComponentRegistry& registry
 
 std::unique_ptr<SceneObject> TemplateBuilder::build(const json& description, std::string_view file) const {
     try {
-        Build build(world_, registry_, lookup_);
+        Build build(world_, registry_, lookup_, objectBudget_, std::string(file));
         auto root = build.object(description, "", 0);
         build.resolve(*root);
         return root;
@@ -313,8 +327,8 @@ std::unique_ptr<SceneBuild> TemplateBuilder::beginScene(const json& description,
         auto children = description.find("children");
         if (children != description.end() && !children->is_array()) fail("scene", "'children' must be a list");
         const json& roots = children == description.end() ? emptyList() : *children;
-        return std::unique_ptr<SceneBuild>(
-            new SceneBuild(std::make_unique<SceneBuild::State>(world_, registry_, lookup_, roots, std::string(file))));
+        return std::unique_ptr<SceneBuild>(new SceneBuild(
+            std::make_unique<SceneBuild::State>(world_, registry_, lookup_, objectBudget_, roots, std::string(file))));
     } catch (const std::exception& e) {
         log::error("cannot load scene '{}': {}", file, e.what());
         return nullptr;

@@ -29,7 +29,15 @@ class SceneBuild;
 
 class TemplateBuilder {
 public:
+    // Objects one build may make: templates that include each other many times multiply quickly (eight that each
+    // include the next ten times make 10^8), and a build past this fails instead of exhausting memory.
+    static constexpr int kDefaultObjectBudget = 100'000;
+
     TemplateBuilder(World& world, const ComponentRegistry& registry, TemplateLookup lookup);
+
+    // The most objects one build, or one whole scene, may make.
+    void setObjectBudget(int objects) { objectBudget_ = objects; }
+    int objectBudget() const { return objectBudget_; }
 
     // A detached hierarchy, or nullptr after one error line naming `file` and the problem.
     std::unique_ptr<SceneObject> build(const nlohmann::json& description, std::string_view file) const;
@@ -48,6 +56,7 @@ private:
     World& world_;
     const ComponentRegistry& registry_;
     TemplateLookup lookup_;
+    int objectBudget_ = kDefaultObjectBudget;
 };
 
 // A scene built root by root outside the world, so that a large one can be spread over frames: nothing in it

@@ -37,4 +37,8 @@ public:
     virtual void commit() = 0;
 };
 
+// The int under `key` when it lies in [min, max]; `fallback` otherwise, after an error line naming the key (a
+// missing key gives `fallback` silently). For values whose range the game knows: flags, ids, counts.
+int getIntInRange(const KeyValueStore& store, std::string_view key, int fallback, int min, int max);
+
 } // namespace platform

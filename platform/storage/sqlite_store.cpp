@@ -1,10 +1,12 @@
 #include "platform/storage/sqlite_store.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/core/private_files.hpp"
 #include "platform/storage/value_table.hpp"
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,7 @@ namespace fs = std::filesystem;
 enum class ValueType : int { Int = 0, Float = 1, String = 2 };
 
 constexpr int kBusyTimeoutMs = 100;
-// After repeated write failures the rewrite is retried every 2, 4, ... commits, at most this far apart.
+// After repeated write failures the commit is retried every 2, 4, ... commits, at most this far apart.
 constexpr unsigned kMaxRetryGap = 512;
 constexpr int kMaxAsideNames = 1000;
 
@@ -67,26 +70,18 @@ void restrictToOwner(const fs::path& file) {
 
 // Creates the missing folders above `file`, private to the owner.
 bool createParentFolders(const fs::path& file) {
-    std::vector<fs::path> missing;
-    std::error_code error;
-    for (fs::path folder = file.parent_path(); !folder.empty() && !fs::exists(folder, error);
-         folder = folder.parent_path()) {
-        missing.push_back(folder);
-        if (folder == folder.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-            log::error("storage: cannot create folder {}: {}", it->string(), std::strerror(errno));
-            return false;
-        }
-    }
-    return true;
+    std::string error;
+    if (createPrivateFolders(file.parent_path(), &error)) return true;
+    log::error("storage: cannot create folder {}", error);
+    return false;
 }
 
 // Creates the database file with owner-only permissions so SQLite gives its -wal and -shm files the same mode.
 bool createPrivateFile(const fs::path& file) {
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
+        // Exactly 0600, whatever the umask took away.
+        ::fchmod(fd, 0600);
         ::close(fd);
         return true;
     }
@@ -135,19 +130,64 @@ void bindKey(sqlite3_stmt* statement, std::string_view key) {
     sqlite3_bind_text64(statement, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
+// Errors after which the connection itself cannot write (a read-only or missing -shm file, a file replaced under
+// it): a fresh connection may, once the cause is gone.
+bool needsReopen(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+           primary == SQLITE_PERM;
+}
+
+// Holds an exclusive lock on the store's lock file for as long as it lives; the kernel drops it when the process
+// ends, however it ends, so a kill never leaves a lock behind.
+class FolderLock {
+public:
+    enum class Result { Locked, Taken, Unlockable };
+
+    Result take(const fs::path& lockFile) {
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // A folder that cannot be written still lets an existing lock file be locked.
+        if (fd_ < 0) fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return Result::Unlockable;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::Locked;
+        const int error = errno;
+        release();
+        return error == EWOULDBLOCK ? Result::Taken : Result::Unlockable;
+    }
+
+    ~FolderLock() { release(); }
+
+private:
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
 } // namespace
 
 struct SqliteStore::Impl {
     fs::path path;
     ValueTable values;
-    // Declared before the statements so it is closed after they are finalised.
+    FolderLock lock;
+    // Declared after the lock and before the statements: closed before the lock is released, after they are
+    // finalised.
     Database db;
-    Statement begin, commit, rollback, upsert, deleteKey, deleteValue, deleteAll, deleteKnown;
+    Statement begin, commit, rollback, upsert, deleteKey, deleteAll;
 
-    bool inTransaction = false;
-    // The file may lack writes the memory view has: rewrite it from memory at the next commit.
-    bool resyncPending = false;
+    // What the file lacks: the keys changed since the last commit that reached it, and whether everything was
+    // deleted before them. A commit writes these and nothing else, so values another program put in the file
+    // meanwhile stay.
+    std::set<std::string, std::less<>> changed;
+    bool clearAll = false;
+    // The file could only be opened for reading: changes stay in memory.
+    bool readOnly = false;
     bool failing = false;
+    bool reopenPending = false;
+    // Why the last step of opening failed, and whether it was that the file can only be read.
+    std::string failure;
+    bool fileReadOnly = false;
     unsigned failures = 0;
     unsigned retryGap = 0;
 
@@ -155,21 +195,64 @@ struct SqliteStore::Impl {
 
     std::string message() const { return db ? sqlite3_errmsg(db.get()) : "out of memory"; }
 
-    OpenResult open() {
+    // Opens the connection; `readOnlyOpen` reads the file as it is, without its log or locks, where the folder
+    // cannot take the companion files.
+    int connect(bool readOnlyOpen) {
+        statementsReset();
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = SQLITE_OK;
+        if (readOnlyOpen) {
+            char* uri = sqlite3_mprintf("file:%q?immutable=1", path.c_str());
+            rc = sqlite3_open_v2(uri, &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            sqlite3_free(uri);
+        } else {
+            rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        }
         db.reset(raw); // a handle comes back even when opening fails
-        if (rc != SQLITE_OK) {
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+        return rc;
+    }
+
+    void statementsReset() {
+        for (Statement* s : {&begin, &commit, &rollback, &upsert, &deleteKey, &deleteAll}) s->reset();
+    }
+
+    OpenResult open() {
+        if (connect(false) != SQLITE_OK) {
             log::error("storage: cannot open {}: {}", path.string(), message());
             return OpenResult::Failed;
         }
-        sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-
         // Closing would fold the write-ahead log into a file that may be damaged; leave both as found until the
         // store has loaded.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        if (OpenResult check = quickCheck(); check != OpenResult::Ok) return check;
+        OpenResult result = quickCheck();
+        if (result == OpenResult::Ok) result = setUp();
+        if (result == OpenResult::Failed && (fileReadOnly || needsReopen(sqlite3_extended_errcode(db.get())))) {
+            return openReadOnly() ? OpenResult::Ok : OpenResult::Failed;
+        }
+        if (result == OpenResult::Ok) result = load();
+        if (result == OpenResult::Failed) log::error("storage: cannot open {}: {}", path.string(), failure);
+        if (result == OpenResult::Ok) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return result;
+    }
 
+    // The folder will not take the log and index files, or the file is read-only: the values are read from the
+    // file as it stands.
+    bool openReadOnly() {
+        const std::string why = failure;
+        if (connect(true) != SQLITE_OK || quickCheck() != OpenResult::Ok || load() != OpenResult::Ok) {
+            log::error("storage: cannot open {}: {}; not even for reading: {}", path.string(), why, failure);
+            values.clear();
+            return false;
+        }
+        readOnly = true;
+        log::warn("storage: {} cannot be written ({}): the saved values are read, but progress is not saved",
+                  path.string(), why);
+        return true;
+    }
+
+    // Journal mode, schema and statements of a connection that writes.
+    OpenResult setUp() {
         std::optional<std::string> mode = pragmaText("PRAGMA journal_mode=WAL");
         if (!mode) return failedSetup("journal mode");
         if (*mode != "wal") log::warn("storage: {} runs in {} journal mode, not wal", path.string(), *mode);
@@ -178,28 +261,31 @@ struct SqliteStore::Impl {
             sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
             return failedSetup("schema");
         }
+        // A file the connection can only read would fail every commit.
+        if (sqlite3_db_readonly(db.get(), "main") == 1) {
+            failure = "the file is read-only";
+            fileReadOnly = true;
+            return OpenResult::Failed;
+        }
         restrictToOwner(withSuffix(path, "-wal"));
         restrictToOwner(withSuffix(path, "-shm"));
 
         if (!prepare(begin, "BEGIN IMMEDIATE") || !prepare(commit, "COMMIT") || !prepare(rollback, "ROLLBACK") ||
             !prepare(upsert, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)") ||
-            !prepare(deleteKey, "DELETE FROM kv WHERE key = ?1") ||
-            !prepare(deleteValue, "DELETE FROM kv WHERE key = ?1 AND type = ?2") ||
-            !prepare(deleteAll, "DELETE FROM kv") || !prepare(deleteKnown, "DELETE FROM kv WHERE type IN (0, 1, 2)")) {
+            !prepare(deleteKey, "DELETE FROM kv WHERE key = ?1") || !prepare(deleteAll, "DELETE FROM kv")) {
             return failedSetup("statements");
         }
-        OpenResult result = load();
-        if (result == OpenResult::Ok) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        return result;
+        return OpenResult::Ok;
     }
 
+    // Damage is reported at once; other failures are kept in `failure` for whoever decides what follows.
     OpenResult failedSetup(std::string_view what) {
         int rc = sqlite3_errcode(db.get());
         if (isDamage(rc)) {
             log::error("storage: {} is damaged: {}", path.string(), message());
             return OpenResult::Damaged;
         }
-        log::error("storage: cannot set up {} ({}): {}", path.string(), what, message());
+        failure = fmt::format("{} failed: {}", what, message());
         return OpenResult::Failed;
     }
 
@@ -268,43 +354,15 @@ struct SqliteStore::Impl {
     }
 
     // Steps a statement that returns no rows and makes it ready for reuse.
-    bool run(sqlite3_stmt* statement, std::string_view what) {
+    bool run(sqlite3_stmt* statement) {
         int rc = sqlite3_step(statement);
-        bool ok = rc == SQLITE_DONE;
-        if (!ok) reportFailure(what);
         sqlite3_reset(statement);
-        return ok;
-    }
-
-    void reportFailure(std::string_view what) {
-        resyncPending = true;
-        if (failing) return; // one line per run of failures, not one per frame
-        failing = true;
-        log::error("storage: {} failed on {}: {}; keeping the values in memory", what, path.string(), message());
-    }
-
-    bool ensureTransaction() {
-        if (inTransaction) {
-            if (sqlite3_get_autocommit(db.get()) == 0) return true;
-            // SQLite rolled the frame back by itself after an error.
-            inTransaction = false;
-            resyncPending = true;
-        }
-        if (!run(begin.get(), "begin")) return false;
-        inTransaction = true;
-        return true;
+        return rc == SQLITE_DONE;
     }
 
     void rollbackIfOpen() {
-        if (sqlite3_get_autocommit(db.get()) == 0) {
-            sqlite3_step(rollback.get());
-            sqlite3_reset(rollback.get());
-        }
-        inTransaction = false;
+        if (db && rollback && sqlite3_get_autocommit(db.get()) == 0) run(rollback.get());
     }
-
-    // Whether a write should go to the file now; while a rewrite is pending the commit writes everything.
-    bool writable() { return !resyncPending && ensureTransaction() && !resyncPending; }
 
     bool writeValue(std::string_view key, ValueType type, const StoredValues& stored) {
         sqlite3_stmt* statement = upsert.get();
@@ -319,70 +377,74 @@ struct SqliteStore::Impl {
             break;
         }
         }
-        return run(statement, "write");
+        return run(statement);
     }
 
-    void write(std::string_view key, ValueType type) {
-        if (!writable()) return;
-        const StoredValues* stored = values.find(key);
-        if (stored) writeValue(key, type, *stored);
-    }
-
-    void remove(std::string_view key) {
-        if (!writable()) return;
-        bindKey(deleteKey.get(), key);
-        run(deleteKey.get(), "delete");
-    }
-
-    void removeValue(std::string_view key, ValueType type) {
-        if (!writable()) return;
-        bindKey(deleteValue.get(), key);
-        sqlite3_bind_int(deleteValue.get(), 2, static_cast<int>(type));
-        run(deleteValue.get(), "delete");
-    }
-
-    void removeAll() {
-        if (writable()) run(deleteAll.get(), "delete");
-    }
-
-    // Writes the whole memory view in one transaction.
-    bool rewrite() {
-        if (!ensureTransaction() || !run(deleteKnown.get(), "rewrite")) return false;
-        for (const auto& [key, stored] : values.entries()) {
-            if (stored.intValue && !writeValue(key, ValueType::Int, stored)) return false;
-            if (stored.floatValue && !writeValue(key, ValueType::Float, stored)) return false;
-            if (stored.stringValue && !writeValue(key, ValueType::String, stored)) return false;
+    // Writes each changed key as memory holds it, in one transaction.
+    bool writeChanges() {
+        if (!begin || !run(begin.get())) return false;
+        if (clearAll && !run(deleteAll.get())) return false;
+        for (const std::string& key : changed) {
+            bindKey(deleteKey.get(), key);
+            if (!run(deleteKey.get())) return false;
+            const StoredValues* stored = values.find(key);
+            if (!stored) continue;
+            if (stored->intValue && !writeValue(key, ValueType::Int, *stored)) return false;
+            if (stored->floatValue && !writeValue(key, ValueType::Float, *stored)) return false;
+            if (stored->stringValue && !writeValue(key, ValueType::String, *stored)) return false;
         }
-        return run(commit.get(), "commit");
+        return run(commit.get());
+    }
+
+    // A fresh connection to the same file, for a store whose connection stopped being able to write.
+    bool reconnect() {
+        fileReadOnly = false;
+        if (connect(false) != SQLITE_OK) return false;
+        return setUp() == OpenResult::Ok;
+    }
+
+    void changedKey(std::string_view key) {
+        if (!changed.contains(key)) changed.emplace(key);
     }
 
     void endFrame(bool force) {
-        if (resyncPending) {
-            if (!force && retryGap > 0) {
-                --retryGap;
-                if (inTransaction) rollbackIfOpen(); // never let a transaction span frames
-                return;
-            }
-            if (rewrite()) {
-                inTransaction = false;
-                resyncPending = false;
-                failures = 0;
-                if (failing) log::info("storage: writes to {} work again", path.string());
-                failing = false;
-                return;
-            }
-            rollbackIfOpen();
-            resyncPending = true;
-            failures = std::min(failures + 1, 9u);
-            retryGap = std::min(kMaxRetryGap, 1u << failures);
+        if (readOnly || (changed.empty() && !clearAll)) return;
+        if (!force && retryGap > 0) {
+            --retryGap;
             return;
         }
-        if (!inTransaction) return;
-        if (run(commit.get(), "commit")) {
-            inTransaction = false;
+        bool written = false;
+        int code = SQLITE_OK;
+        std::string why;
+        if (!reopenPending || reconnect()) {
+            written = writeChanges();
+            if (!written) {
+                code = sqlite3_extended_errcode(db.get());
+                why = message();
+            }
+        } else {
+            code = db ? sqlite3_extended_errcode(db.get()) : SQLITE_NOMEM;
+            why = failure.empty() ? message() : failure;
+        }
+        if (written) {
+            changed.clear();
+            clearAll = false;
+            failures = 0;
+            retryGap = 0;
+            reopenPending = false;
+            if (failing)
+                log::info("storage: writes to {} work again; every change since has been saved", path.string());
+            failing = false;
             return;
         }
         rollbackIfOpen();
+        // A connection that cannot write stays so: the next try opens the files again.
+        reopenPending = reopenPending || needsReopen(code);
+        failures = std::min(failures + 1, 9u);
+        retryGap = std::min(kMaxRetryGap, 1u << failures);
+        if (failing) return; // one line per run of failures, not one per frame
+        failing = true;
+        log::error("storage: cannot write {}: {}; keeping the values in memory and trying again", path.string(), why);
     }
 };
 
@@ -392,18 +454,33 @@ SqliteStore::~SqliteStore() {
     impl_->endFrame(true);
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file) {
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, StoreOpenError* error) {
+    auto failed = [error](StoreOpenError why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (error) *error = StoreOpenError::None;
+    if (!createParentFolders(file)) return failed(StoreOpenError::Unusable);
     // One retry: a damaged file is moved aside and the second attempt starts from an empty file.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!createParentFolders(file) || !createPrivateFile(file)) return nullptr;
         auto impl = std::make_unique<Impl>(file);
+        if (impl->lock.take(withSuffix(file, ".lock")) == FolderLock::Result::Taken) {
+            log::error("storage: {} is in use by another instance of the game: close it first",
+                       file.parent_path().string());
+            return failed(StoreOpenError::InUse);
+        }
+        if (!createPrivateFile(file)) return failed(StoreOpenError::Unusable);
         OpenResult result = impl->open();
         if (result == OpenResult::Ok) return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
         impl.reset(); // close before moving the file
-        if (result == OpenResult::Failed || !moveAside(file)) return nullptr;
+        if (result == OpenResult::Failed || !moveAside(file)) return failed(StoreOpenError::Unusable);
     }
     log::error("storage: {} is unusable even after starting fresh", file.string());
-    return nullptr;
+    return failed(StoreOpenError::Unusable);
+}
+
+bool SqliteStore::readOnly() const {
+    return impl_->readOnly;
 }
 
 int SqliteStore::getInt(std::string_view key, int fallback) const {
@@ -420,17 +497,17 @@ std::string SqliteStore::getString(std::string_view key, std::string_view fallba
 
 void SqliteStore::setInt(std::string_view key, int value) {
     impl_->values.slot(key).intValue = value;
-    impl_->write(key, ValueType::Int);
+    impl_->changedKey(key);
 }
 
 void SqliteStore::setFloat(std::string_view key, float value) {
     impl_->values.slot(key).floatValue = value;
-    impl_->write(key, ValueType::Float);
+    impl_->changedKey(key);
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
     impl_->values.slot(key).stringValue = std::string(value);
-    impl_->write(key, ValueType::String);
+    impl_->changedKey(key);
 }
 
 bool SqliteStore::hasKey(std::string_view key) const {
@@ -443,21 +520,18 @@ bool SqliteStore::hasValue(std::string_view key, StoredType type) const {
 
 void SqliteStore::deleteKey(std::string_view key) {
     impl_->values.erase(key);
-    impl_->remove(key);
+    impl_->changedKey(key);
 }
 
 void SqliteStore::deleteValue(std::string_view key, StoredType type) {
     impl_->values.eraseValue(key, type);
-    switch (type) {
-    case StoredType::Int: impl_->removeValue(key, ValueType::Int); break;
-    case StoredType::Float: impl_->removeValue(key, ValueType::Float); break;
-    case StoredType::String: impl_->removeValue(key, ValueType::String); break;
-    }
+    impl_->changedKey(key);
 }
 
 void SqliteStore::deleteAll() {
     impl_->values.clear();
-    impl_->removeAll();
+    impl_->changed.clear();
+    impl_->clearAll = true;
 }
 
 void SqliteStore::commit() {

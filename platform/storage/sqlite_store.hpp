@@ -8,14 +8,23 @@
 
 namespace platform {
 
-// Reads are served from memory; writes go to the database inside a transaction that begins at the first write of a
-// frame and ends at commit(), so a crash loses at most the frame in progress. The file and its companions are
-// private to the owner. A damaged file is moved aside to "<name>.corrupt-<unix seconds>" and a fresh store begins.
-// When writes fail the store logs, keeps serving what the game set and rewrites the file once writing works again.
+// Why a store could not be opened.
+enum class StoreOpenError { None, InUse, Unusable };
+
+// Reads are served from memory; commit() writes the keys changed since the last commit in one transaction, so a
+// crash loses at most the frame in progress. The file and its companions are private to the owner. A damaged file
+// is moved aside to "<name>.corrupt-<unix seconds>" and a fresh store begins. One store at a time uses a file: a
+// kernel lock on "<name>.lock", held for the store's life and dropped with the process however it ends, refuses a
+// second one in this or another process. When a commit fails (the file busy, a disk full, a companion file that
+// cannot be written) the store logs once, keeps serving what the game set and tries again at growing intervals,
+// opening the files afresh where the connection itself cannot write; only the keys changed since the last commit
+// that succeeded are written then, never the whole memory view. A file in a folder that cannot be written is read
+// as it stands and changes stay in memory, after one warning.
 class SqliteStore final : public KeyValueStore {
 public:
-    // Null, with an error logged, when the file cannot be opened or created at all.
-    static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file);
+    // Null, with an error logged and `error` (when given) set, when the file cannot be opened or created at all,
+    // or another store holds it.
+    static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, StoreOpenError* error = nullptr);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -35,6 +44,9 @@ public:
     void deleteValue(std::string_view key, StoredType type) override;
     void deleteAll() override;
     void commit() override;
+
+    // Opened for reading only: changes are kept in memory and never reach the file.
+    bool readOnly() const;
 
 private:
     struct Impl;

@@ -29,7 +29,8 @@ Rect Image::uvRect() const {
 }
 
 void Image::setAtlasCell(int columns, int rows, int index) {
-    if (columns < 1 || rows < 1 || index < 0 || index >= columns * rows) {
+    // The cell count in 64 bits: a grid from a file may be wider than an int can multiply.
+    if (columns < 1 || rows < 1 || index < 0 || index >= static_cast<long long>(columns) * rows) {
         log::warn("image: atlas cell {} of a {}x{} grid does not exist; the whole texture shows", index, columns, rows);
         atlasIndex_ = -1;
         return;

@@ -76,7 +76,8 @@ int Text::resolvedFontSize() const {
     // The largest size that fits; sizes grow monotonically so a binary search finds it.
     int lo = minFontSize_, hi = maxFontSize_;
     while (lo < hi) {
-        int mid = (lo + hi + 1) / 2;
+        // Halved before adding: a range from a file may reach the end of an int.
+        const int mid = lo + (hi - lo + 1) / 2;
         Vec2 size = measure(text_, static_cast<float>(mid), wrap_ ? box.x : 0.0f, lineSpacing_);
         if (size.x <= box.x + 1e-3f && size.y <= box.y + 1e-3f) {
             lo = mid;

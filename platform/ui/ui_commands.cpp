@@ -58,6 +58,12 @@ json pointerCommand(DriverCall& call, Pointer what) {
     return answer;
 }
 
+// Screen pixels beyond any screen, but well within a float.
+constexpr double kMaxPixel = 1e6;
+// Ten seconds of frames for a swipe; wheel notches beyond any real turn.
+constexpr double kMaxSwipeFrames = 600;
+constexpr double kMaxNotches = 1e4;
+
 // drag PATH DX DY: the pointer goes down at the centre of the object's rect (one frame), moves by (DX, DY) screen
 // pixels in kDragSteps equal steps (a frame each) and goes up there (one more frame). DX and DY are the last two words,
 // so a path may hold spaces. The answer names what the press hit and which object took it, like click's.
@@ -66,11 +72,10 @@ constexpr int kDragSteps = 6;
 json dragCommand(DriverCall& call) {
     UiSystem& ui = uiOf(call);
     Input& input = ui.input();
-    if (call.wordCount() < 4) throw DriverError("usage: drag PATH DX DY");
-    const std::size_t dxWord = call.wordCount() - 2;
-    const Vec2 by{static_cast<float>(call.numberWord(dxWord, "dx")),
-                  static_cast<float>(call.numberWord(dxWord + 1, "dy"))};
-    const std::string path = call.wordsBetween(1, dxWord, "object path");
+    // The usage made the path one word.
+    const Vec2 by{static_cast<float>(call.numberWord(2, "dx", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(3, "dy", -kMaxPixel, kMaxPixel))};
+    const std::string path = call.word(1, "object path");
     SceneObject* object = call.world().find(path);
     if (!object) throw DriverError("no object at '" + path + "'");
     auto* layout = object->getComponent<RectLayout>();
@@ -107,7 +112,8 @@ json dragCommand(DriverCall& call) {
 json tapCommand(DriverCall& call) {
     UiSystem& ui = uiOf(call);
     Input& input = ui.input();
-    const Vec2 at{static_cast<float>(call.numberWord(1, "x")), static_cast<float>(call.numberWord(2, "y"))};
+    const Vec2 at{static_cast<float>(call.numberWord(1, "x", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(2, "y", -kMaxPixel, kMaxPixel))};
     if (input.isPointerDown()) throw DriverError("the pointer is already down");
     const std::uint64_t pressBefore = ui.lastPress().serial;
     input.injectPointerDown(at);
@@ -128,10 +134,11 @@ json tapCommand(DriverCall& call) {
 json swipeCommand(DriverCall& call) {
     UiSystem& ui = uiOf(call);
     Input& input = ui.input();
-    const Vec2 from{static_cast<float>(call.numberWord(1, "x1")), static_cast<float>(call.numberWord(2, "y1"))};
-    const Vec2 to{static_cast<float>(call.numberWord(3, "x2")), static_cast<float>(call.numberWord(4, "y2"))};
-    const int steps = call.wordCount() > 5 ? static_cast<int>(call.numberWord(5, "frames")) : 10;
-    if (steps < 1 || steps > 600) throw DriverError("frames must be 1 to 600");
+    const Vec2 from{static_cast<float>(call.numberWord(1, "x1", -kMaxPixel, kMaxPixel)),
+                    static_cast<float>(call.numberWord(2, "y1", -kMaxPixel, kMaxPixel))};
+    const Vec2 to{static_cast<float>(call.numberWord(3, "x2", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(4, "y2", -kMaxPixel, kMaxPixel))};
+    const int steps = call.wordCount() > 5 ? static_cast<int>(call.numberWord(5, "frames", 1, kMaxSwipeFrames)) : 10;
     if (input.isPointerDown()) throw DriverError("the pointer is already down");
     const std::uint64_t pressBefore = ui.lastPress().serial;
     const std::uint64_t dragBefore = ui.lastDragBegin().serial;
@@ -157,8 +164,10 @@ json swipeCommand(DriverCall& call) {
 json scrollCommand(DriverCall& call) {
     UiSystem& ui = uiOf(call);
     Input& input = ui.input();
-    const Vec2 at{static_cast<float>(call.numberWord(1, "x")), static_cast<float>(call.numberWord(2, "y"))};
-    const Vec2 turn{static_cast<float>(call.numberWord(3, "dx")), static_cast<float>(call.numberWord(4, "dy"))};
+    const Vec2 at{static_cast<float>(call.numberWord(1, "x", -kMaxPixel, kMaxPixel)),
+                  static_cast<float>(call.numberWord(2, "y", -kMaxPixel, kMaxPixel))};
+    const Vec2 turn{static_cast<float>(call.numberWord(3, "dx", -kMaxNotches, kMaxNotches)),
+                    static_cast<float>(call.numberWord(4, "dy", -kMaxNotches, kMaxNotches))};
     const std::uint64_t before = ui.lastScroll().serial;
     input.injectPointerMove(at);
     input.injectScroll(turn);
@@ -201,15 +210,16 @@ json typeCommand(DriverCall& call) {
 // same between two screen pixels. scroll X Y DX DY: the wheel turned over a screen pixel.
 // key NAME: a key press and release, then one frame. type TEXT: typed text (the rest of the line), then one frame.
 void UiSystem::addDriverCommands(DriverCommands& commands) {
-    commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); });
-    commands.add("drag", dragCommand);
-    commands.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); });
-    commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); });
-    commands.add("tap", tapCommand);
-    commands.add("swipe", swipeCommand);
-    commands.add("scroll", scrollCommand);
-    commands.add("key", keyCommand);
-    commands.add("type", typeCommand);
+    commands.add("click", [](DriverCall& call) { return pointerCommand(call, Pointer::Click); }, {"click PATH..."});
+    commands.add("drag", dragCommand, {"drag PATH... DX DY"});
+    commands.add("press", [](DriverCall& call) { return pointerCommand(call, Pointer::Press); }, {"press PATH..."});
+    commands.add("release", [](DriverCall& call) { return pointerCommand(call, Pointer::Release); },
+                 {"release PATH..."});
+    commands.add("tap", tapCommand, {"tap X Y"});
+    commands.add("swipe", swipeCommand, {"swipe X1 Y1 X2 Y2 [FRAMES]"});
+    commands.add("scroll", scrollCommand, {"scroll X Y DX DY"});
+    commands.add("key", keyCommand, {"key NAME"});
+    commands.add("type", typeCommand, {"type TEXT..."});
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -51,7 +52,14 @@ bool UiStyle::apply() {
             return false;
         }
         chain.push_back(&*it);
-        name = it->value("extends", std::string());
+        auto extends = it->find("extends");
+        if (extends == it->end()) break;
+        if (!extends->is_string()) {
+            log::warn("ui style: '{}' in sheet '{}' extends {}, not a style's name", name, sheet_,
+                      describeJson(*extends));
+            return false;
+        }
+        name = extends->get<std::string>();
     }
     bool whole = true;
     for (auto style = chain.rbegin(); style != chain.rend(); ++style) {

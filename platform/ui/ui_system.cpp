@@ -36,7 +36,8 @@ template <typename H> SceneObject* handlerObject(SceneObject* hit) {
 template <typename H, typename F> void send(SceneObject* object, const char* hook, F&& call) {
     auto [component, handler] = handlerOn<H>(object);
     if (!handler) return;
-    World::guarded(*component, hook, [&] { call(*handler); });
+    // Captured by copy: clang before 16 (as in older Android NDKs) cannot capture a structured binding.
+    World::guarded(*component, hook, [&, handler = handler] { call(*handler); });
 }
 
 std::vector<SceneObject*> chainOf(SceneObject* hit) {

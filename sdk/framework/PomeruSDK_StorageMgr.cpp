@@ -175,7 +175,8 @@ PomeruSDK_KeyTable PomeruSDK_StorageMgr::GetAllKey() {
     KeyValueStore* s = store();
     if (!s) return {};
     const std::string text = s->getString(kRegistryKey, "{}");
-    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    // Parsed within the limits of any stored text: a deeply nested value would only exhaust the stack.
+    const nlohmann::ordered_json parsed = platform::parseOrderedJson(text, platform::kMessageJsonLimits).value;
     PomeruSDK_KeyTable table;
     bool readable = parsed.is_object();
     if (readable) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "sdk/framework/PomeruSDK_EventNames.hpp"
 #include "sdk/framework/PomeruSDK_Singletons.hpp"
@@ -56,10 +57,15 @@ public:
         const std::string full = FullKey(key, addPrefix);
         if (!hasString(full)) writeString(full, nlohmann::json(defaultVal).dump());
         std::optional<T> value;
-        try {
-            value = nlohmann::json::parse(readString(full)).get<T>();
-        } catch (const std::exception& e) {
-            platform::log::error("PomeruSDK_StorageMgr: '{}' does not read back: {}", full, e.what());
+        if (platform::JsonParse parse = platform::parseJson(readString(full), platform::kMessageJsonLimits); !parse) {
+            platform::log::error("PomeruSDK_StorageMgr: '{}' does not read back: {}", full, parse.error);
+        } else {
+            try {
+                value = parse.value.get<T>();
+            } catch (const std::exception& e) {
+                platform::log::error("PomeruSDK_StorageMgr: '{}' does not read back: {}", full,
+                                     platform::clipText(e.what(), 240));
+            }
         }
         AddKey(full, "string");
         return value ? std::move(*value) : defaultVal;

@@ -55,7 +55,8 @@ void addSdkCommandPart(std::string part, DriverCommand command) {
 }
 
 void SdkCommands::addDriverCommands(DriverCommands& commands) {
-    commands.add("sdk", sdkCommand);
+    // Each part checks its own words past the second.
+    commands.add("sdk", sdkCommand, {"sdk toast show TEXT...", "sdk toast hide", "sdk PART [WORDS...]"});
 }
 
 } // namespace pomeru

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
 #include "platform/host/host_bridge.hpp"
@@ -38,7 +39,8 @@ platform::KeyValueStore* sdkStore() {
 } // namespace
 
 std::optional<videoCall> videoCall::parse(std::string_view text, std::string& error) {
-    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    // Within the limits of short messages: a host text may be anything.
+    const nlohmann::json parsed = platform::parseJson(text, platform::kMessageJsonLimits).value;
     if (!parsed.is_object()) {
         error = fmt::format("the callback message is no JSON object ({} bytes)", text.size());
         return std::nullopt;

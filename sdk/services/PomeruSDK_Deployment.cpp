@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <variant>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
@@ -99,10 +101,13 @@ bool applyDeployment(const nlohmann::json* settings, std::string_view source) {
 bool loadDeployment(platform::Resources& resources, const std::optional<std::filesystem::path>& file) {
     if (!file) return applyDeployment(resources.loadJson(kDeploymentResource), kDeploymentResource);
     const std::string source = file->string();
-    std::ifstream in(*file);
+    std::ifstream in(*file, std::ios::binary);
     if (!in) return applyDeployment(nullptr, source);
-    const nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
-    return applyDeployment(parsed.is_discarded() ? nullptr : &parsed, source);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Within the limits of asset files, with an error line saying where the text goes wrong.
+    const std::optional<nlohmann::json> parsed =
+        platform::parseJsonOrLog(text, "deployment settings", source, platform::kFileJsonLimits);
+    return applyDeployment(parsed ? &*parsed : nullptr, source);
 }
 
 } // namespace pomeru

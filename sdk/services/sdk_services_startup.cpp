@@ -14,7 +14,10 @@ namespace pomeru {
 namespace {
 
 // sdk video: asks the facade for a rewarded video; answers whether a request is pending afterwards.
-nlohmann::json videoCommand(platform::DriverCall&) {
+// sdk video: takes no words of its own.
+nlohmann::json videoCommand(platform::DriverCall& call) {
+    if (call.wordCount() > 2)
+        throw platform::DriverError("extra words after sdk video: '" + call.restFrom(2, "words") + "'");
     PomeruSDKManager* facade = PomeruSDKManager::Instance();
     if (!facade) throw platform::DriverError("the SDK is not started");
     facade->showRewardVideo([] {}, [] {});

@@ -140,6 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "'storePriceList' must be a list"},
         BrokenCase{"FractionalPrice", with(configJson(12, 2), Ptr("/storePriceList/1"), 2.5).dump(),
                    "'storePriceList[1]' must be an integer"},
+        // A number beyond a double used to escape the reader as an exception and leave a model that called
+        // itself valid with no rungs.
+        BrokenCase{"NumberBeyondDouble", R"({"scoreData": ["2"], "storePriceList": [1e400]})",
+                   "number overflow parsing '1e400'"},
+        BrokenCase{"NestedTooDeep", std::string(100'000, '[') + std::string(100'000, ']'),
+                   "line 1, column 65: nested deeper than 64 levels"},
+        BrokenCase{"IdBeyondInt", with(configJson(12, 2), Ptr("/storeData/0/id"), 4294967297LL).dump(),
+                   "'storeData[0].id' the number 4294967297 is out of the integer range"},
+        BrokenCase{"NegativePrice", with(configJson(12, 2), Ptr("/storePriceList/1"), -200).dump(),
+                   "'storePriceList[1]' -200 must be 0 or more"},
+        BrokenCase{"NegativeReward", with(configJson(12, 2), Ptr("/giftBox/0/reward/0/value"), -50).dump(),
+                   "'giftBox[0].reward[0].value' -50 must be 0 or more"},
         BrokenCase{"GiftBoxMissing", without(configJson(12, 2), "giftBox").dump(), "'giftBox' is missing"},
         BrokenCase{"ChestWithoutReward",
                    with(configJson(12, 2), Ptr("/giftBox/0/reward"), nlohmann::json::array()).dump(),

@@ -358,8 +358,9 @@ TEST_F(GameManagerFlowTest, ATargetBeyondTheLadderIsRefused) {
     EXPECT_EQ(manager_->targetIndex, 4);
 }
 
-TEST_F(GameManagerFlowTest, ASavedBoardIsRebuiltWithoutItsTargetBlocks) {
-    const json saved = {
+// A board at target 6 with a block below it, one equal to it and the shoot block.
+json savedBoard() {
+    return {
         {"TargetIndex", 6},
         {"BaoXiangIndex", 2},
         {"TongGuanNum", 3},
@@ -370,7 +371,10 @@ TEST_F(GameManagerFlowTest, ASavedBoardIsRebuiltWithoutItsTargetBlocks) {
         {"CoinData", json::array()},
         {"BaoXiangData", json::array()},
     };
-    start(40, saved.dump());
+}
+
+TEST_F(GameManagerFlowTest, ASavedBoardIsRebuiltWithoutItsTargetBlocks) {
+    start(40, savedBoard().dump());
     EXPECT_FALSE(targetPanel().activeSelf()) << "a restored board shows no target screen";
     EXPECT_EQ(manager_->targetIndex, 6);
     EXPECT_EQ(manager_->targetScore, rung(6));
@@ -394,6 +398,55 @@ TEST_F(GameManagerFlowTest, AnUnreadableSavedBoardStartsFresh) {
     start(40, "{\"TargetIndex\": 3}");
     EXPECT_TRUE(targetPanel().activeSelf());
     EXPECT_EQ(manager_->targetIndex, 4);
+}
+
+// Numbers a game never stores are damage: the board starts fresh, and the error line names the field. A target
+// index of 2147483647 used to overflow while being reported, a huge scale index made blocks of scale -1.6e8.
+TEST_F(GameManagerFlowTest, ASavedBoardWithNumbersOutOfBoundsStartsFreshNamingTheField) {
+    using Ptr = json::json_pointer;
+    struct Case {
+        const char* name;
+        Ptr at;
+        json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"target at int's end", Ptr("/TargetIndex"), 2147483647, "'TargetIndex' the number 2147483647 must be"},
+        {"negative target", Ptr("/TargetIndex"), -1, "'TargetIndex' the number -1 must be"},
+        {"target beyond int", Ptr("/TargetIndex"), 4294967297LL, "'TargetIndex' the number 4294967297 must be"},
+        {"huge scale index", Ptr("/ModeData/0/ScaleIndex"), 2147483647, "'ModeData[0].ScaleIndex' the number"},
+        {"unknown record type", Ptr("/ModeData/2/Type"), 7, "'ModeData[2].Type' the number 7 must be"},
+        {"fractional count", Ptr("/TongGuanNum"), 2.5, "'TongGuanNum' the number 2.5 must be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json saved = savedBoard();
+        saved[c.at] = c.value;
+        start(40, saved.dump());
+        EXPECT_TRUE(targetPanel().activeSelf());
+        EXPECT_EQ(manager_->targetIndex, 4);
+        const auto errors = errorLines();
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find(c.expected) != std::string::npos;
+        })) << ::testing::PrintToString(errors);
+    }
+}
+
+TEST_F(GameManagerFlowTest, ASavedBoardNestedTooDeepStartsFresh) {
+    start(40, std::string(1'000'000, '[') + std::string(1'000'000, ']'));
+    EXPECT_TRUE(targetPanel().activeSelf());
+    EXPECT_EQ(manager_->targetIndex, 4);
+}
+
+TEST_F(GameManagerFlowTest, SavedPositionsThatAreNoNumbersNearTheBoardFallBackToTheCentre) {
+    for (const char* text : {"nan", "inf", "1e39", "-20000"}) {
+        SCOPED_TRACE(text);
+        json saved = savedBoard();
+        saved["ModeData"][0]["PosX"] = text;
+        start(40, saved.dump());
+        ASSERT_EQ(blocks().size(), 1u);
+        EXPECT_EQ(blocks()[0]->transform().position().x, 0.0f);
+    }
 }
 
 } // namespace

@@ -72,4 +72,25 @@ code=$?
 grep -q "/nonexistent/deployment.json" /tmp/zintar-cli-$$.log || fail "no error naming the deployment file"
 rm -f /tmp/zintar-cli-$$.log
 [ "$code" -eq 0 ] || fail "a missing deployment file exited $code"
+# Words beyond the wallet's and the toast's usage are refused before anything runs.
+out=$(printf 'frames 3\nwallet add 5 6\nsdk toast hide now\nsdk video now\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
+printf '%s\n' "$out" | sed -n 2p | grep -q "extra words after wallet add|sub|fly AMOUNT: '6'" || fail "wallet extra words: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q "extra words after sdk toast hide: 'now'" || fail "toast extra words: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q "extra words after sdk video: 'now'" || fail "video extra words: $out"
+# A second instance on the data folder of a running one is refused at start, naming the folder; the first plays on.
+data=$(mktemp -d)
+coproc FIRST { "$zintar" --headless --data-dir "$data" --script - 2>/dev/null; }
+echo "store set coins int 5" >&"${FIRST[1]}"
+read -r answer <&"${FIRST[0]}" || fail "the first instance did not answer"
+"$zintar" --headless --data-dir "$data" --seconds 0 2>"$data/second.log"
+code=$?
+[ "$code" -ne 0 ] || fail "a second instance on one data folder exited 0"
+grep -q "another instance of the game uses the data folder '$data'" "$data/second.log" ||
+    fail "no error naming the folder: $(cat "$data/second.log")"
+printf 'store get coins int\nquit\n' >&"${FIRST[1]}"
+read -r answer <&"${FIRST[0]}"
+printf '%s\n' "$answer" | grep -q '"value":5' || fail "the first instance lost its value: $answer"
+wait "$FIRST_PID"
+rm -rf "$data"
+
 echo "driver_cli: all checks passed"

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     std::string script;
     auto* scriptOption = cli.add_option("--script", script, "Driver script, one command a line ('-': standard input)");
     double clock = 0;
-    auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)");
+    auto* clockOption = cli.add_option("--clock", clock, "Pin the wall clock at this Unix time (seconds)")
+                            ->check(CLI::Range(0.0, 253402300799.0));
     cli.add_option("--fps", options.fps, "Windowed: frames a second at most (0: no cap; default 60)")
         ->check(CLI::Range(0, 1000));
     std::string windowSize;
@@ -125,10 +126,8 @@ int main(int argc, char** argv) {
     if (*deploymentOption) deploymentFile = deployment;
     auto app = platform::assembleApplication(options, zintar::gameParts(deploymentFile));
     app->addSystem(std::make_unique<SignalWatch>(*app));
-    if (!app->start()) {
-        platform::log::error("the game cannot start: its first scene did not load");
-        return 1;
-    }
+    // start() has said why it cannot.
+    if (!app->start()) return 1;
     if (options.script) return runScript(*app, *options.script);
     return platform::runWindowed(*app, options.seconds);
 }

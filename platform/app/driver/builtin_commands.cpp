@@ -17,18 +17,27 @@ void runFrames(DriverCall& call, long long count) {
     for (long long i = 0; i < count && !context.quitRequested(); ++i) context.runFrame();
 }
 
+// The longest a frames or wait command may run: a script that waits longer than a day is a mistake, and the
+// frame count it asks for must stay far from the integer limits.
+constexpr double kMaxWaitSeconds = 24.0 * 60.0 * 60.0;
+
+long long framesIn(DriverCall& call, double seconds) {
+    // Whole frames of the fixed frame time, rounding up.
+    return static_cast<long long>(std::ceil(seconds / call.context().frameTime() - 1e-6));
+}
+
 json framesCommand(DriverCall& call) {
     int count = call.intWord(1, "frame count");
     if (count < 0) throw DriverError("frame count must not be negative");
+    const long long most = framesIn(call, kMaxWaitSeconds);
+    if (count > most) throw DriverError(fmt::format("frame count must be at most {} (a day of frames)", most));
     runFrames(call, count);
     return call.frameAnswer();
 }
 
 json waitCommand(DriverCall& call) {
-    double seconds = call.numberWord(1, "seconds");
-    if (seconds < 0) throw DriverError("seconds must not be negative");
-    // Whole frames of the fixed frame time, rounding up.
-    runFrames(call, static_cast<long long>(std::ceil(seconds / call.context().frameTime() - 1e-6)));
+    double seconds = call.numberWord(1, "seconds", 0.0, kMaxWaitSeconds);
+    runFrames(call, framesIn(call, seconds));
     return call.frameAnswer();
 }
 
@@ -52,11 +61,14 @@ json destroyCommand(DriverCall& call) {
     return json::object();
 }
 
+// The end of the year 9999, past which no calendar code is expected to work.
+constexpr double kMaxUnixSeconds = 253402300799.0;
+
 // clock set UNIX_SECONDS: pins the device's wall clock.
 json clockCommand(DriverCall& call) {
     const std::string& action = call.word(1, "clock action (set)");
     if (action != "set") throw DriverError("clock action must be set, not '" + action + "'");
-    double seconds = call.numberWord(2, "Unix seconds");
+    double seconds = call.numberWord(2, "Unix seconds", 0.0, kMaxUnixSeconds);
     call.world().require<Device>().pinWallClock(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
     return json::object();
 }
@@ -134,16 +146,18 @@ json quitCommand(DriverCall& call) {
 } // namespace
 
 void addBuiltinCommands(DriverCommands& driver) {
-    driver.add("show", [](DriverCall& call) { return activeCommand(call, true); });
-    driver.add("hide", [](DriverCall& call) { return activeCommand(call, false); });
-    driver.add("destroy", destroyCommand);
-    driver.add("clock", clockCommand);
-    driver.add("frames", framesCommand);
-    driver.add("wait", waitCommand);
-    driver.add("tree", treeCommand);
-    driver.add("store", storeCommand);
-    driver.add("log", logCommand);
-    driver.add("quit", quitCommand);
+    driver.add("show", [](DriverCall& call) { return activeCommand(call, true); }, {"show PATH..."});
+    driver.add("hide", [](DriverCall& call) { return activeCommand(call, false); }, {"hide PATH..."});
+    driver.add("destroy", destroyCommand, {"destroy PATH..."});
+    driver.add("clock", clockCommand, {"clock set UNIX_SECONDS"});
+    driver.add("frames", framesCommand, {"frames N"});
+    driver.add("wait", waitCommand, {"wait SECONDS"});
+    driver.add("tree", treeCommand, {"tree [PATH...]"});
+    driver.add("store", storeCommand,
+               {"store get KEY int|float|string", "store set KEY int|float VALUE", "store set KEY string VALUE...",
+                "store del KEY"});
+    driver.add("log", logCommand, {"log [N]"});
+    driver.add("quit", quitCommand, {"quit"});
 }
 
 } // namespace platform

@@ -14,8 +14,8 @@ ScriptDriver::ScriptDriver(Application& app) : app_(app) {
     app.addDriverCommands(*this);
 }
 
-void ScriptDriver::add(std::string name, DriverCommand command) {
-    commands_[std::move(name)] = std::move(command);
+void ScriptDriver::add(std::string name, DriverCommand command, std::vector<std::string> usage) {
+    commands_[std::move(name)] = {std::move(command), DriverSyntax(usage)};
 }
 
 nlohmann::json ScriptDriver::execute(std::string_view line) {
@@ -26,8 +26,9 @@ nlohmann::json ScriptDriver::execute(std::string_view line) {
     nlohmann::json answer;
     try {
         if (it == commands_.end()) throw DriverError("unknown command '" + name + "'");
+        call.applySyntax(it->second.syntax);
         if (name == "quit") quit_ = true;
-        answer = it->second(call);
+        answer = it->second.run(call);
         if (!answer.is_object()) answer = nlohmann::json::object();
         if (!answer.contains("ok")) answer["ok"] = true;
     } catch (const DriverError& e) {

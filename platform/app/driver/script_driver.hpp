@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/driver_command.hpp"
 
@@ -19,7 +20,8 @@ public:
     // Knows the built-in commands and those of every system of the application.
     explicit ScriptDriver(Application& app);
 
-    void add(std::string name, DriverCommand command) override;
+    using DriverCommands::add;
+    void add(std::string name, DriverCommand command, std::vector<std::string> usage) override;
     bool has(std::string_view name) const { return commands_.find(name) != commands_.end(); }
     // Runs one line; blank and comment lines give a null answer.
     nlohmann::json execute(std::string_view line);
@@ -29,7 +31,11 @@ public:
 
 private:
     Application& app_;
-    std::map<std::string, DriverCommand, std::less<>> commands_;
+    struct Entry {
+        DriverCommand run;
+        DriverSyntax syntax;
+    };
+    std::map<std::string, Entry, std::less<>> commands_;
     bool quit_ = false;
     bool failed_ = false;
 };

@@ -71,7 +71,11 @@ TEST(AnimationClipTest, MalformedClipsAreRefusedWithTheReason) {
              Case{R"({"tracks": [{"property": "colour", "keys": [[0, [0, 0, 0]]]}]})", "unknown property 'colour'"},
              Case{R"({"tracks": [{"property": "scale", "keys": []}]})", "\"keys\""},
              Case{R"({"tracks": [{"property": "scale", "keys": [[0, [1, 1]]]}]})", "value must be [x, y, z]"},
-             Case{R"({"tracks": [{"property": "scale", "keys": [[-1, [1, 1, 1]]]}]})", "time must be 0 or more"},
+             Case{R"({"tracks": [{"property": "scale", "keys": [[-1, [1, 1, 1]]]}]})", "time must be a number"},
+             // Numbers a float cannot hold.
+             Case{R"({"length": 1e39, "tracks": []})", "\"length\""},
+             Case{R"({"tracks": [{"property": "scale", "keys": [[1e39, [1, 1, 1]]]}]})", "time must be a number"},
+             Case{R"({"tracks": [{"property": "scale", "keys": [[0, [1, -1e39, 1]]]}]})", "value must be [x, y, z]"},
              Case{R"({"tracks": [{"property": "scale", "keys": [{"t": 0}]}]})", "expected [time, [x, y, z]]"},
          }) {
         SCOPED_TRACE(c.text);

@@ -190,4 +190,97 @@ TEST_F(DriverTest, AddedCommandsPlugIn) {
     EXPECT_EQ(answers[0], json::parse(R"({"ok": true, "echo": "hello world"})"));
 }
 
+// Extra words used to be ignored silently: "frames 10 20" ran ten frames.
+TEST_F(DriverTest, ExtraWordsAreAnErrorBeforeTheCommandRuns) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"frames 10 20", "extra words after frames N: '20'"},
+        {"wait 1 second", "extra words after wait SECONDS: 'second'"},
+        {"store get K int please", "extra words after store get KEY int|float|string: 'please'"},
+        {"store set K int 5 6", "extra words after store set KEY int|float VALUE: '6'"},
+        {"store del K L", "extra words after store del KEY: 'L'"},
+        {"log 5 6", "extra words after log [N]: '6'"},
+        {"clock set 1 2", "extra words after clock set UNIX_SECONDS: '2'"},
+        {"quit now", "extra words after quit: 'now'"},
+        {"host calls all", "extra words after host calls: 'all'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto frame = h.app->clock().frameCount();
+        auto answers = run(std::string(c.line) + "\n");
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0]["ok"], false);
+        EXPECT_EQ(answers[0]["error"], c.error);
+        EXPECT_EQ(h.app->clock().frameCount(), frame) << "nothing ran";
+        EXPECT_FALSE(driver.quit());
+    }
+}
+
+TEST_F(DriverTest, APathOrTextAtTheEndTakesTheRestOfTheLine) {
+    h.app->world().createObject("Two Words");
+    auto answers = run("tree Two Words\nstore set K string  spaced  out \nstore get K string\nhide Two Words\n");
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0]["tree"]["name"], "Two Words");
+    EXPECT_EQ(answers[2]["value"], " spaced  out ");
+    EXPECT_EQ(answers[3]["ok"], true);
+    EXPECT_FALSE(h.app->world().find("Two Words")->activeSelf());
+}
+
+// A path followed by numbers: the path is everything before the last two words.
+TEST_F(DriverTest, APathBeforeTheLastWordsTakesEveryWordBetween) {
+    driver.add("nudge",
+               [](DriverCall& call) {
+                   return json{{"path", call.word(1, "path")},
+                               {"dx", call.numberWord(2, "dx")},
+                               {"dy", call.numberWord(3, "dy")},
+                               {"words", call.wordCount()}};
+               },
+               {"nudge PATH... DX DY"});
+    auto answers = run("nudge Canvas/My  Button 3 -4\nnudge Canvas 1 2\nnudge 1 2\n");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], json::parse(R"({"ok": true, "path": "Canvas/My  Button", "dx": 3, "dy": -4, "words": 4})"));
+    EXPECT_EQ(answers[1]["path"], "Canvas");
+    EXPECT_EQ(answers[2]["ok"], false) << "no path at all";
+}
+
+TEST(DriverSyntax, MalformedUsagesAreRefusedWhenTheCommandIsAdded) {
+    for (const char* usage : {"", "go PATH... REST...", "go PATH... now", "go [N] M", "go now...", "go ||"}) {
+        SCOPED_TRACE(usage);
+        EXPECT_THROW(DriverSyntax({usage}), std::invalid_argument);
+    }
+    EXPECT_NO_THROW(DriverSyntax({"go [PATH...]", "go to X Y", "go PATH... DX DY"}));
+}
+
+// "wait 1e19" used to convert a frame count beyond the integer range, and "wait 1e9" ran for hours.
+TEST_F(DriverTest, NumbersBeyondTheirRangeAreRefusedBeforeAnythingRuns) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1e19", "seconds must be a number from 0 to 86400, not 1e+19"},
+        {"wait 1e9", "seconds must be a number from 0 to 86400"},
+        {"wait 86400.5", "seconds must be a number from 0 to 86400"},
+        {"wait -1", "seconds must be a number from 0 to 86400"},
+        {"wait nan", "seconds must be a number"},
+        {"frames 2000000000", "frame count must be at most 5184000 (a day of frames)"},
+        {"frames 99999999999", "frame count must be an integer"},
+        {"clock set 1e300", "Unix seconds must be a number from 0 to 253402300799"},
+        {"clock set -5", "Unix seconds must be a number from 0 to 253402300799"},
+        {"log 99999999999", "line count must be an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto frame = h.app->clock().frameCount();
+        auto answers = run(std::string(c.line) + "\n");
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0]["ok"], false);
+        EXPECT_NE(answers[0]["error"].get<std::string>().find(c.error), std::string::npos) << answers[0]["error"];
+        EXPECT_EQ(h.app->clock().frameCount(), frame);
+    }
+}
+
 } // namespace

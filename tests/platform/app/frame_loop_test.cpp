@@ -4,6 +4,7 @@
 #include "platform/routine/routine.hpp"
 #include "platform/ui/input.hpp"
 #include "support/headless_app.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace platform;
 using testing_support::HeadlessApp;
@@ -114,6 +115,33 @@ TEST(FrameLoop, StoreWritesAreCommittedAtTheEndOfEachFrame) {
     EXPECT_EQ(commits, 3) << "and once more at exit";
 }
 
+// A second instance on one data folder would overwrite the first one's progress: it does not start.
+TEST(FrameLoop, ASecondApplicationOnTheSameDataFolderDoesNotStart) {
+    testing_support::TempDir assets, data;
+    assets.write("Scenes/Test.json", R"({"name": "Test", "children": []})");
+    AppOptions options;
+    options.headless = true;
+    options.scene = "Test";
+    options.assetRoots = {assets.path()};
+    options.dataDir = data.path();
+    Application first(options);
+    ASSERT_TRUE(first.start());
+    first.store().setInt("coins", 5);
+    log::clearRecent();
+    {
+        Application second(options);
+        EXPECT_FALSE(second.start());
+        bool said = false;
+        for (const auto& line : log::recent(8)) {
+            said = said || (line.level == log::Level::Error &&
+                            line.text.find("another instance of the game uses the data folder") != std::string::npos);
+        }
+        EXPECT_TRUE(said);
+    }
+    first.frame(1.0f / 60);
+    EXPECT_EQ(first.store().getInt("coins"), 5);
+}
+
 TEST(FrameLoop, ABackgroundSceneLoadIsBuiltOverFramesAndTakesOverAtTheEndOfOne) {
     HeadlessApp h(R"({"name": "Test", "children": [{"name": "Old"}]})");
     ASSERT_TRUE(h.started);
@@ -153,13 +181,18 @@ TEST(FrameLoop, ABackgroundSceneLoadIsBuiltOverFramesAndTakesOverAtTheEndOfOne) 
 TEST(FrameLoop, ProjectSettingsNameLayersAndTheFirstScene) {
     testing_support::TempDir assets;
     assets.write("Settings/project.json",
-                 R"({"layers": {"8": "Min", "9": "EnvPoint", "x": "Bad"}, "firstScene": "Menu", "title": 3})");
+                 R"({"layers": {"8": "Min", "9": "EnvPoint", "x": "Bad", "10x": "Trailing", "4294967304": "Wraps",
+                 "32": "Past"}, "firstScene": "Menu", "title": 3})");
     assets.write("Scenes/Menu.json", R"({"name": "Menu", "children": [{"name": "Title"}]})");
     AppOptions options;
     options.assetRoots = {assets.path()};
     Application app(options, std::make_unique<MemoryStore>());
     EXPECT_EQ(app.world().layers().byName("Min"), 8);
     EXPECT_EQ(app.world().layers().byName("EnvPoint"), 9);
+    for (const char* skipped : {"Bad", "Trailing", "Wraps", "Past"}) {
+        EXPECT_EQ(app.world().layers().byName(skipped), std::nullopt) << skipped;
+    }
+    EXPECT_EQ(app.world().layers().name(10), "");
     EXPECT_EQ(app.project().title, "Game") << "a malformed entry keeps its default";
     ASSERT_TRUE(app.start());
     EXPECT_EQ(app.templates().currentScene(), "Menu");

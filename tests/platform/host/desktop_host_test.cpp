@@ -275,11 +275,15 @@ TEST_F(SettingsFileTest, MalformedOrMissingFilesGiveDefaultsAndAnError) {
         {"not JSON", "{\"config\": {", "unreadable: using the built-in values"},
         {"not an object", "[1, 2]", "unreadable: using the built-in values"},
         {"config not an object", R"({"config": "desktop"})", "'config' must map keys to values"},
-        {"not a scalar", R"({"config": {"channel": ["a"]}})", "config value 'channel' = [\"a\"] must be string"},
-        {"not a number", R"({"config": {"trackNum": "many"}})", "config value 'trackNum' = \"many\" must be int"},
-        {"not a boolean", R"({"config": {"isShowRate": "maybe"}})", "'isShowRate' = \"maybe\" must be bool"},
-        {"out of range", R"({"config": {"trackNum": 99999999999}})", "'trackNum' = 99999999999 must be int"},
+        {"not a scalar", R"({"config": {"channel": ["a"]}})", "config value 'channel' = a list of 1 must be string"},
+        {"not a number", R"({"config": {"trackNum": "many"}})",
+         "config value 'trackNum' = the text \"many\" must be int"},
+        {"not a boolean", R"({"config": {"isShowRate": "maybe"}})", "'isShowRate' = the text \"maybe\" must be bool"},
+        {"out of range", R"({"config": {"trackNum": 99999999999}})", "'trackNum' = the number 99999999999 must be int"},
+        {"beyond a float", R"({"config": {"trackNum": 1e39}})", "'trackNum' = the number 1e+39 must be int"},
         {"bad length", R"({"videoSeconds": -1})", "'videoSeconds' must be a number"},
+        {"endless advert", R"({"videoSeconds": 1e300})", "'videoSeconds' must be a number of seconds from 0 to 3600"},
+        {"beyond a double", R"({"videoSeconds": 1e400})", "unreadable: using the built-in values"},
     };
     const DesktopHostSettings defaults = DesktopHostSettings::defaults();
     for (const auto& c : cases) {
@@ -293,6 +297,22 @@ TEST_F(SettingsFileTest, MalformedOrMissingFilesGiveDefaultsAndAnError) {
         EXPECT_EQ(s.config, defaults.config);
         EXPECT_EQ(s.videoSeconds, defaults.videoSeconds);
     }
+}
+
+// A million nested lists in a value once overflowed the stack where the error line printed the value whole.
+TEST_F(SettingsFileTest, AFileNestedAMillionDeepGivesDefaultsNamingTheFile) {
+    assets.write("host/desktop-host.json",
+                 R"({"config": {"channel": )" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}}");
+    DesktopHostSettings s = DesktopHostSettings::load(resources);
+    EXPECT_TRUE(logged(log::Level::Error, "desktop-host.json' is not usable JSON: line 1, column 86: nested deeper"));
+    EXPECT_EQ(s.config, DesktopHostSettings::defaults().config);
+}
+
+TEST_F(SettingsFileTest, ErrorLinesQuoteLittleOfALongValue) {
+    assets.write("host/desktop-host.json", R"({"config": {"channel": [")" + std::string(100'000, 'x') + R"("]}})");
+    DesktopHostSettings::load(resources);
+    ASSERT_TRUE(logged(log::Level::Error, "config value 'channel'"));
+    for (const auto& line : log::recent(8)) EXPECT_LT(line.text.size(), 200u);
 }
 
 TEST_F(SettingsFileTest, DefaultHostOnThisSystemIsTheDesktopOne) {

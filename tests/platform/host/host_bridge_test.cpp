@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "host_test_world.hpp"
+#include "platform/host/host_message.hpp"
+#include "platform/host/host_text.hpp"
 #include "platform/host/scripted_host.hpp"
 
 using namespace platform;
@@ -77,6 +79,47 @@ TEST_F(HostBridgeTest, UndeliverableTextsAreDroppedWithAWarning) {
     EXPECT_TRUE(logged(log::Level::Error, "receiver broke"));
     ASSERT_EQ(fine.received.size(), 2u) << "a throwing receiver does not stop the others";
     EXPECT_EQ(fine.received[1].text, "after the failure");
+}
+
+// Host texts were logged whole: 200 texts of 5 MB took a gigabyte through the ring of recent lines, and a text
+// may hold what a log must not.
+TEST_F(HostBridgeTest, DroppedTextsAreLoggedAsTheirFieldsNeverWhole) {
+    log::clearRecent();
+    h.bridge.post("missing", R"({"code":2200,"flag":1,"action_id":-1,"token":"s3cret"})");
+    h.bridge.post("missing", std::string(5'000'000, 'x'));
+    h.bridge.deliverPending();
+    EXPECT_TRUE(logged(log::Level::Warning, "'missing' dropped: no such object (code 2200, flag 1, action_id -1)"));
+    EXPECT_TRUE(logged(log::Level::Warning, "'missing' dropped: no such object (unparsable, 5000000 bytes)"));
+    for (const auto& line : log::recent(8)) {
+        EXPECT_EQ(line.text.find("s3cret"), std::string::npos);
+        EXPECT_LT(line.text.size(), 200u);
+    }
+}
+
+TEST(HostAnswer, KnownFieldsAreReadWhereTheyAreIntegers) {
+    struct Case {
+        const char* text;
+        const char* described;
+    };
+    const Case cases[] = {
+        {R"({"code":2200,"flag":1,"action_id":-1})", "code 2200, flag 1, action_id -1"},
+        {R"({"code":2200})", "code 2200, flag -, action_id -"},
+        {R"({"code":"2200","flag":1.5,"action_id":4294967296})", "code -, flag -, action_id -"},
+        {R"([2200, 1])", "unparsable, 9 bytes"},
+        {R"({"code":)", "unparsable, 8 bytes"},
+        {"", "unparsable, 0 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(describeHostText(c.text), c.described);
+    }
+    const std::string deep = R"({"code":1,"x":)" + std::string(100, '[') + std::string(100, ']') + "}";
+    EXPECT_FALSE(parseHostAnswer(deep));
+    auto answer = parseHostAnswer(R"({"code":2200,"flag":0,"action_id":-1})");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, 2200);
+    EXPECT_EQ(answer->flag, 0);
+    EXPECT_EQ(answer->actionId, -1);
 }
 
 TEST_F(HostBridgeTest, TextsPostedWhileDeliveringWaitForTheNextFrame) {

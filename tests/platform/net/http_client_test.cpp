@@ -146,6 +146,24 @@ TEST_F(HttpClientTest, RefusalCompletesOnTheNextPollWithAWarning) {
     EXPECT_TRUE(warned);
 }
 
+// URLs were logged with their user and password.
+TEST_F(HttpClientTest, LoggedUrlsLeaveOutCredentialsAndQueries) {
+    log::clearRecent();
+    auto refused = fetch({.url = "http://ada:s3cret@example.invalid/score?token=t0ken"});
+    auto failed = fetch({.url = "http://ada:s3cret@127.0.0.1:1/score#frag"});
+    ASSERT_TRUE(refused && failed);
+    bool namedHost = false;
+    for (const auto& line : log::recent(16)) {
+        EXPECT_EQ(line.text.find("s3cret"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("ada"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("t0ken"), std::string::npos) << line.text;
+        namedHost = namedHost || line.text.find("http://127.0.0.1:1/score") != std::string::npos;
+    }
+    EXPECT_TRUE(namedHost);
+    EXPECT_EQ(refused->text.find("s3cret"), std::string::npos) << refused->text;
+    EXPECT_EQ(failed->text.find("s3cret"), std::string::npos) << failed->text;
+}
+
 TEST_F(HttpClientTest, CompletionRunsOnThePollingThreadOnlyInsidePoll) {
     bool insidePoll = false;
     int calls = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/component_registry.hpp"
 #include "platform/scene/template_builder.hpp"
@@ -720,6 +721,27 @@ TEST_F(PhysicsTest, SceneSettingsConfigureBodiesAndColliders) {
     rb->setVelocity({1, 2, 3});
     rb->describe(node);
     EXPECT_EQ(node["velocity"], nlohmann::json::array({1.0f, 0.0f, 3.0f})) << "y is frozen";
+}
+
+TEST_F(PhysicsTest, NegativeMassDragAndRadiusInAFileKeepTheDefaults) {
+    ComponentRegistry registry;
+    registerPhysicsComponents(registry);
+    TemplateBuilder builder(world, registry, [](std::string_view) -> const nlohmann::json* { return nullptr; });
+    auto description = nlohmann::json::parse(R"({"name": "Block", "components": [
+        {"type": "RigidBody", "mass": -2, "drag": -1},
+        {"type": "SphereCollider", "radius": -3, "bounciness": 2}]})");
+    log::clearRecent();
+    auto tree = builder.build(description, "block.json");
+    ASSERT_TRUE(tree);
+    const RigidBody defaults;
+    EXPECT_EQ(tree->getComponent<RigidBody>()->mass(), defaults.mass());
+    EXPECT_EQ(tree->getComponent<RigidBody>()->drag(), defaults.drag());
+    EXPECT_GT(tree->getComponent<SphereCollider>()->radius(), 0.0f);
+    int errors = 0;
+    for (const auto& line : log::recent(8)) {
+        if (line.level == log::Level::Error && line.text.starts_with("'block.json' 'Block' ")) ++errors;
+    }
+    EXPECT_EQ(errors, 4);
 }
 
 struct AxialCase {

@@ -70,6 +70,9 @@ TEST_F(ImageQuadsTest, AtlasCellsCountFromTheTopLeftAndScaleTheNativeSize) {
     EXPECT_EQ(image.nativeSize(), Vec2(64, 64)) << "without sprite sizes the stored one";
     image.setAtlasCell(4, 2, 8);
     EXPECT_EQ(image.uvRect(), Rect(0, 0, 1, 1)) << "outside the grid: the whole texture";
+    // A grid with more cells than an int holds: the count used to overflow.
+    image.setAtlasCell(65536, 65536, 65537);
+    EXPECT_EQ(image.uvRect(), Rect(1.0f / 65536, 1.0f - 2.0f / 65536, 1.0f / 65536, 1.0f / 65536));
 }
 
 TEST(QuadClip, QuadsAreCutToTheClipWithTheirUvAndTrianglesStayExact) {

@@ -295,4 +295,29 @@ TEST_F(TemplatesTest, AFailedSceneLoadKeepsTheCurrentScene) {
     EXPECT_EQ(templates.currentScene(), "Good");
 }
 
+// A million nested lists in a setting once overflowed the stack where the builder copied the value.
+TEST_F(TemplatesTest, FilesNestedAMillionDeepAreRefusedNamingTheFile) {
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    artist.write("Scenes/Good.json", R"({"name": "Good", "children": [{"name": "Camera"}]})");
+    artist.write("Scenes/Deep.json",
+                 R"({"name": "Deep", "children": [{"name": "X", "components": [{"type": "Recorder", "target": )" +
+                     deep + "}]}]}");
+    artist.write("Zintar/Deep.json", R"({"name": "X", "children": )" + deep + "}");
+    artist.write("Scenes/Includes.json", R"({"name": "I", "children": [{"template": "Zintar/Deep"}]})");
+    ASSERT_TRUE(templates.loadScene("Good"));
+    for (const char* scene : {"Deep", "Includes"}) {
+        SCOPED_TRACE(scene);
+        log::clearRecent();
+        EXPECT_FALSE(templates.loadScene(scene));
+        EXPECT_EQ(templates.currentScene(), "Good");
+        bool named = false;
+        for (const auto& line : log::recent(8)) {
+            named = named || line.text.find(".json' is not usable JSON: line 1, column ") != std::string::npos;
+        }
+        EXPECT_TRUE(named);
+    }
+    EXPECT_EQ(templates.instantiate("Zintar/Deep"), nullptr);
+    EXPECT_NE(world.find("Camera"), nullptr);
+}
+
 } // namespace

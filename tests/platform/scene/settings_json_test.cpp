@@ -247,4 +247,85 @@ TEST_F(SettingsJsonTest, BadValuesOfTheNewKindsAreRefusedNamingTheSetting) {
     }
 }
 
+// Numbers a file gives that the field cannot hold are type errors: they used to wrap around (an int of 4294967297
+// read as 1) or become infinite (a float of 1e39).
+TEST_F(SettingsJsonTest, NumbersBeyondTheirFieldsAreRefusedNamingFileObjectAndSetting) {
+    struct Case {
+        const char* settings;
+        const char* expected;
+    } cases[] = {
+        {R"({"count": 4294967297})", "setting 'count': the number 4294967297 is out of the integer range"},
+        {R"({"count": -2147483649})", "setting 'count': the number -2147483649 is out of the integer range"},
+        {R"({"speed": 1e39})", "setting 'speed': the number 1e+39 is beyond the range of a float"},
+        {R"({"offset": [0, -1e39, 0]})", "setting 'offset': the number -1e+39 is beyond the range of a float"},
+        {R"({"steps": [1, 18446744073709551615]})", "setting 'steps': the number 18446744073709551615 is out of"},
+        {R"({"weights": [1e300]})", "setting 'weights': the number 1e+300 is beyond the range of a float"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::string line = refusal(json::parse(c.settings));
+        EXPECT_NE(line.find("cannot load 'test': 'X' AllFields"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.expected), std::string::npos) << line;
+    }
+    for (const char* transform : {R"({"scale": [1e39, 1, 1]})", R"({"position": [0, 0, 1e400]})"}) {
+        SCOPED_TRACE(transform);
+        log::clearRecent();
+        EXPECT_FALSE(builder.build(json{{"name", "X"}, {"transform", json::parse(transform, nullptr, false)}}, "t"));
+    }
+}
+
+TEST_F(SettingsJsonTest, ALayerIndexBeyondAnIntIsRefused) {
+    log::clearRecent();
+    EXPECT_FALSE(builder.build(json::parse(R"({"name": "X", "layer": 4294967297})"), "test"));
+    EXPECT_NE(log::recent(1).at(0).text.find("'X': layer index the number 4294967297 is out of range (0 to 31)"),
+              std::string::npos)
+        << log::recent(1).at(0).text;
+}
+
+// A value outside a setting's range is an error line naming where, and the field keeps its default.
+struct Ranged : Component {
+    static constexpr std::string_view kTypeName = "Ranged";
+    float mass = 1.0f;
+    int count = 10;
+    void settings(SettingsVisitor& s) override {
+        s("mass", mass, SettingRange::atLeast(0));
+        s("count", count, SettingRange::between(0, 100));
+    }
+};
+
+TEST_F(SettingsJsonTest, ValuesOutOfASettingsRangeKeepTheDefaultAfterAnErrorLine) {
+    registry.add<Ranged>();
+    struct Case {
+        const char* settings;
+        float mass;
+        int count;
+        const char* expected;
+    } cases[] = {
+        {R"({"mass": 2.5, "count": 100})", 2.5f, 100, nullptr},
+        {R"({"mass": 0, "count": 0})", 0.0f, 0, nullptr},
+        {R"({"mass": -1})", 1.0f, 10, "'Scenes/R' 'X' Ranged setting 'mass': -1 is out of range (0 or more)"},
+        {R"({"count": 2000000000})", 1.0f, 10,
+         "'X' Ranged setting 'count': 2000000000 is out of range (from 0 to 100)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        json entry = json::parse(c.settings);
+        entry["type"] = "Ranged";
+        log::clearRecent();
+        auto tree = builder.build(json{{"name", "X"}, {"components", json::array({entry})}}, "Scenes/R");
+        ASSERT_TRUE(tree);
+        auto* ranged = tree->getComponent<Ranged>();
+        EXPECT_EQ(ranged->mass, c.mass);
+        EXPECT_EQ(ranged->count, c.count);
+        auto lines = log::recent(4);
+        if (!c.expected) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].level, log::Level::Error);
+            EXPECT_NE(lines[0].text.find(c.expected), std::string::npos) << lines[0].text;
+        }
+    }
+}
+
 } // namespace

@@ -118,4 +118,51 @@ TEST_F(TemplateTest, ATemplateThatIncludesItselfFails) {
     EXPECT_NE(log::recent(1).at(0).text.find("nested too deep"), std::string::npos);
 }
 
+// Eight templates that each include the next ten times describe 10^8 objects in a few kilobytes.
+TEST_F(TemplateTest, AFanOutOfTemplatesStopsAtTheObjectBudget) {
+    for (int level = 0; level < 8; ++level) {
+        json children = json::array();
+        for (int i = 0; i < 10; ++i) {
+            children.push_back({{"template", "Fan/" + std::to_string(level + 1)},
+                                {"name", "child" + std::to_string(i)},
+                                {"transform", {{"position", {i, 0, 0}}}}});
+        }
+        files["Fan/" + std::to_string(level)] = {{"name", "level" + std::to_string(level)}, {"children", children}};
+    }
+    files["Fan/8"] = {{"name", "leaf"}};
+    json scene = {{"name", "S"}, {"children", {{{"template", "Fan/0"}}}}};
+
+    log::clearRecent();
+    EXPECT_FALSE(builder.buildScene(scene, "Scenes/Fan"));
+    auto lines = log::recent(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("Scenes/Fan"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("more than 100000 objects"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(TemplateTest, TheObjectBudgetCoversAWholeScene) {
+    builder.setObjectBudget(5);
+    json roots = json::array();
+    for (int i = 0; i < 3; ++i) roots.push_back({{"name", "R" + std::to_string(i)}, {"children", {{{"name", "C"}}}}});
+    json scene = {{"name", "S"}, {"children", roots}};
+    auto build = builder.beginScene(scene, "Scenes/Budget");
+    ASSERT_TRUE(build);
+    // Root by root, as a background load builds it: the sixth object fails the scene.
+    EXPECT_TRUE(build->step(1));
+    EXPECT_TRUE(build->step(1));
+    EXPECT_FALSE(build->step(1));
+    EXPECT_TRUE(build->failed());
+
+    builder.setObjectBudget(6);
+    EXPECT_TRUE(builder.buildScene(scene, "Scenes/Budget"));
+}
+
+TEST_F(TemplateTest, ANameThatIsNoTextIsAnErrorNamingTheObject) {
+    log::clearRecent();
+    EXPECT_FALSE(builder.build(json::parse(R"({"name": "X", "children": [{"name": 5}]})"), "Zintar/Bad"));
+    EXPECT_NE(log::recent(1).at(0).text.find("'X'/#0: 'name' must be a text"), std::string::npos)
+        << log::recent(1).at(0).text;
+}
+
 } // namespace

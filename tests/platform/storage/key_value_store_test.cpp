@@ -276,5 +276,19 @@ INSTANTIATE_TEST_SUITE_P(Backends, KeyValueStoreTest,
                          ::testing::Values(Backend{"Memory", false}, Backend{"Sqlite", true}),
                          [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
 
+TEST(StoredIntInRange, OutOfRangeValuesFallBackAfterAnErrorLineNamingTheKey) {
+    MemoryStore store;
+    store.setInt("skin", 3);
+    store.setInt("flag", 2147483647);
+    store.setString("text", "7");
+    log::clearRecent();
+    EXPECT_EQ(getIntInRange(store, "skin", 1, 1, 9), 3);
+    EXPECT_EQ(getIntInRange(store, "missing", 1, 1, 9), 1);
+    EXPECT_EQ(getIntInRange(store, "text", 1, 1, 9), 1) << "no int under the key";
+    EXPECT_TRUE(log::recent(4).empty());
+    EXPECT_EQ(getIntInRange(store, "flag", 0, 0, 1), 0);
+    EXPECT_TRUE(test::loggedError("the value 2147483647 under \"flag\" is outside 0 to 1; using 0"));
+}
+
 } // namespace
 } // namespace platform

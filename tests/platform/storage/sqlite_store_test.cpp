@@ -273,5 +273,178 @@ TEST_F(SqliteStoreTest, FailedWritesStayInMemoryAndReachTheFileOnceWritingWorks)
     EXPECT_EQ(store->getFloat("speed"), 1.5f);
 }
 
+// Two instances on one folder used to erase each other's values; the second is refused now, within one process
+// as from another.
+TEST_F(SqliteStoreTest, ASecondStoreOnTheSameFileIsRefused) {
+    auto first = SqliteStore::open(file());
+    ASSERT_NE(first, nullptr);
+    log::clearRecent();
+    StoreOpenError error = StoreOpenError::None;
+    EXPECT_EQ(SqliteStore::open(file(), &error), nullptr);
+    EXPECT_EQ(error, StoreOpenError::InUse);
+    EXPECT_TRUE(loggedError("is in use by another instance"));
+    first.reset();
+    EXPECT_NE(SqliteStore::open(file(), &error), nullptr);
+    EXPECT_EQ(error, StoreOpenError::None);
+}
+
+TEST_F(SqliteStoreTest, AnotherProcessHoldingTheStoreRefusesItUntilItIsKilled) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = SqliteStore::open(file());
+        char byte = store ? 'y' : 'n';
+        if (::write(ready[1], &byte, 1) != 1) _exit(1);
+        ::pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(byte, 'y');
+    StoreOpenError error = StoreOpenError::None;
+    EXPECT_EQ(SqliteStore::open(file(), &error), nullptr);
+    EXPECT_EQ(error, StoreOpenError::InUse);
+    // The lock dies with the process: a restart after a kill is never refused.
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_NE(SqliteStore::open(file()), nullptr);
+}
+
+// After a busy commit the store used to rewrite the file from its memory, erasing what another program had
+// committed meanwhile. A retry writes the changed keys only.
+TEST_F(SqliteStoreTest, ACommitThatFindsTheFileBusyRetriesOnlyTheKeysItChanged) {
+    auto store = SqliteStore::open(file());
+    ASSERT_NE(store, nullptr);
+    store->setInt("coins", 1);
+    store->setInt("level", 3);
+    store->commit();
+
+    RawDatabase other(file());
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(other.exec("INSERT INTO kv (key, type, value) VALUES ('theirs', 0, 5)"));
+    store->setInt("coins", 2);
+    store->deleteKey("level");
+    store->commit();
+    EXPECT_TRUE(loggedError("database is locked"));
+    ASSERT_TRUE(other.exec("COMMIT"));
+
+    store.reset(); // the last commit is always tried
+    EXPECT_EQ(other.scalar("SELECT value FROM kv WHERE key = 'theirs'"), "5");
+    EXPECT_EQ(other.scalar("SELECT value FROM kv WHERE key = 'coins'"), "2");
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM kv WHERE key = 'level'"), "0");
+}
+
+TEST_F(SqliteStoreTest, FailedCommitsAreRetriedAtGrowingIntervalsAndReportedOnce) {
+    auto store = SqliteStore::open(file());
+    ASSERT_NE(store, nullptr);
+    RawDatabase other(file());
+    ASSERT_TRUE(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    log::clearRecent();
+    store->setInt("coins", 1);
+    for (int frame = 0; frame < 20; ++frame) store->commit();
+    int lines = 0;
+    for (const auto& line : log::recent(64)) lines += line.text.find("no room") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    ASSERT_TRUE(other.exec("DROP TRIGGER refuse"));
+    for (int frame = 0; frame < 40 && other.scalar("SELECT value FROM kv WHERE key = 'coins'") != "1"; ++frame) {
+        store->commit();
+    }
+    EXPECT_EQ(other.scalar("SELECT value FROM kv WHERE key = 'coins'"), "1");
+    EXPECT_FALSE(log::recent(1).empty());
+    EXPECT_NE(log::recent(1)[0].text.find("work again"), std::string::npos);
+}
+
+// A stale index file the store cannot write (here a folder in its place, which no user can write) used to stop
+// every later save for good. The store says so once and saves again once the file is gone.
+TEST_F(SqliteStoreTest, AnIndexFileThatCannotBeWrittenIsReportedOnceAndRecoveredFrom) {
+    {
+        auto store = SqliteStore::open(file());
+        ASSERT_NE(store, nullptr);
+        store->setInt("coins", 7);
+    }
+    fs::create_directory(withSuffix(file(), "-shm"));
+    log::clearRecent();
+    auto store = SqliteStore::open(file());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("coins"), 7) << "what was saved is readable";
+    store->setInt("coins", 8);
+    for (int frame = 0; frame < 10; ++frame) store->commit();
+    int errors = 0;
+    for (const auto& line : log::recent(64)) errors += line.level == log::Level::Error;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(store->getInt("coins"), 8);
+
+    fs::remove(withSuffix(file(), "-shm"));
+    for (int frame = 0; frame < 600 && !test::loggedInfo("work again"); ++frame) store->commit();
+    EXPECT_TRUE(test::loggedInfo("work again"));
+    store.reset();
+    store = SqliteStore::open(file());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("coins"), 8);
+}
+
+TEST_F(SqliteStoreTest, AReadOnlyIndexFileLeftFromAnotherRunIsRecoveredFrom) {
+    {
+        auto store = SqliteStore::open(file());
+        ASSERT_NE(store, nullptr);
+        store->setInt("coins", 7);
+    }
+    writeFile(withSuffix(file(), "-shm"), std::string(32768, '\0'));
+    fs::permissions(withSuffix(file(), "-shm"), fs::perms::owner_read);
+    const fs::path shm = withSuffix(file(), "-shm");
+    EXPECT_TRUE(test::runWithoutPrivileges(folder(), [this, shm] {
+        auto store = SqliteStore::open(file());
+        if (!test::expectThat(store != nullptr, "the store opens")) return false;
+        bool ok = test::expectThat(store->getInt("coins") == 7, "the saved value is read");
+        store->setInt("coins", 8);
+        for (int frame = 0; frame < 5; ++frame) store->commit();
+        ok &= test::expectThat(loggedError("cannot write"), "the failure is reported");
+        fs::permissions(shm, fs::perms::owner_read | fs::perms::owner_write);
+        for (int frame = 0; frame < 600 && !test::loggedInfo("work again"); ++frame) store->commit();
+        ok &= test::expectThat(test::loggedInfo("work again"), "writing works again");
+        store.reset();
+        store = SqliteStore::open(file());
+        return ok && test::expectThat(store && store->getInt("coins") == 8, "the change reached the file");
+    }));
+}
+
+// A folder that cannot be written used to show an empty store while the data was on disk.
+TEST_F(SqliteStoreTest, AFolderThatCannotBeWrittenGivesTheSavedValuesAndKeepsChangesInMemory) {
+    {
+        auto store = SqliteStore::open(file());
+        ASSERT_NE(store, nullptr);
+        store->setInt("coins", 7);
+        store->setString("name", "Ada");
+    }
+    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_TRUE(test::runWithoutPrivileges(folder(), [this] {
+        log::clearRecent();
+        auto store = SqliteStore::open(file());
+        if (!test::expectThat(store != nullptr, "the store opens")) return false;
+        bool ok = test::expectThat(store->readOnly(), "read-only");
+        ok &= test::expectThat(store->getInt("coins") == 7 && store->getString("name") == "Ada", "values are read");
+        store->setInt("coins", 9);
+        for (int frame = 0; frame < 5; ++frame) store->commit();
+        ok &= test::expectThat(store->getInt("coins") == 9, "the change is kept in memory");
+        int warnings = 0, errors = 0;
+        for (const auto& line : log::recent(64)) {
+            warnings += line.level == log::Level::Warning;
+            errors += line.level == log::Level::Error;
+        }
+        ok &= test::expectThat(warnings == 1 && errors == 0, "one warning");
+        ok &= test::expectThat(test::loggedWarning("progress is not saved"), "the warning says what it means");
+        return ok;
+    }));
+    fs::permissions(folder(), fs::perms::owner_all);
+    auto store = SqliteStore::open(file());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("coins"), 7);
+}
+
 } // namespace
 } // namespace platform

@@ -5,11 +5,14 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -67,6 +70,47 @@ inline bool loggedError(std::string_view needle) {
         if (line.level == log::Level::Error && line.text.find(needle) != std::string::npos) return true;
     }
     return false;
+}
+
+inline bool loggedAt(log::Level level, std::string_view needle) {
+    for (const log::Line& line : log::recent(64)) {
+        if (line.level == level && line.text.find(needle) != std::string::npos) return true;
+    }
+    return false;
+}
+inline bool loggedInfo(std::string_view needle) {
+    return loggedAt(log::Level::Info, needle);
+}
+inline bool loggedWarning(std::string_view needle) {
+    return loggedAt(log::Level::Warning, needle);
+}
+
+// Runs `check` in a child process that file permissions apply to (as root, the child becomes nobody; `folder` and
+// what is in it are given to nobody first). True when `check` returned true; its reasons go to standard error.
+inline bool runWithoutPrivileges(const fs::path& folder, const std::function<bool()>& check) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        if (::chown(folder.c_str(), kNobody, kNobody) != 0) return false;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+        }
+    }
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A check for runWithoutPrivileges: false, with the reason on standard error, when `ok` is false.
+inline bool expectThat(bool ok, std::string_view what) {
+    if (!ok) std::fprintf(stderr, "check failed: %.*s\n", static_cast<int>(what.size()), what.data());
+    return ok;
 }
 
 // A second connection to a store file, as another process would have.

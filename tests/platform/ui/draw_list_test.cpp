@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/text.hpp"
@@ -95,6 +97,10 @@ TEST_F(UiFixture, BestFitPicksTheLargestSizeThatFits) {
     ui.setTextMeasurer(nullptr);
     text.setText("A very long reward description that cannot fit");
     EXPECT_EQ(text.resolvedFontSize(), 10) << "never below the minimum";
+    // A range up to the end of an int: the search's midpoint used to overflow.
+    text.setText("Reward");
+    text.setBestFitRange(10, std::numeric_limits<int>::max());
+    EXPECT_EQ(text.resolvedFontSize(), 25);
 }
 
 } // namespace

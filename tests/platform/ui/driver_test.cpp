@@ -95,6 +95,8 @@ TEST_F(UiDriver, ATapAtAScreenPixelHoldsOneFrameThenReleases) {
     EXPECT_TRUE(empty["hit"].is_null());
     EXPECT_EQ(driver.execute("tap 5")["ok"], false) << "two numbers";
     EXPECT_EQ(driver.execute("tap x 5")["ok"], false);
+    EXPECT_EQ(driver.execute("tap 5 5 5")["error"], "extra words after tap X Y: '5'");
+    EXPECT_EQ(driver.execute("tap 1e300 5")["error"], "x must be a number from -1000000 to 1000000, not 1e+300");
 }
 
 // A drag presses at the centre, moves over several frames and releases where it ends; the path may hold spaces.
@@ -171,6 +173,14 @@ TEST(UiDriverScroll, DragAndWheelMoveAScrollAreaFromTheScript) {
     EXPECT_FLOAT_EQ(position(), 1.0f) << "wheeled back up to the top, and no further";
     EXPECT_TRUE(driver.execute("scroll 5 5 0 1")["handler"].is_null());
     EXPECT_EQ(driver.execute("swipe 1 2 3")["ok"], false);
+    // Numbers beyond any screen or wheel are refused before the pointer moves (a frame count of 1e19 used to be cast
+    // to int unchecked).
+    const auto frame = h.app->clock().frameCount();
+    EXPECT_EQ(driver.execute("swipe 1 2 3 4 1e19")["error"], "frames must be a number from 1 to 600, not 1e+19");
+    EXPECT_EQ(driver.execute("swipe 1 2 3e9 4")["error"], "x2 must be a number from -1000000 to 1000000, not 3000000000");
+    EXPECT_EQ(driver.execute("scroll 5 5 0 1e30")["error"], "dy must be a number from -10000 to 10000, not 1e+30");
+    EXPECT_EQ(driver.execute("scroll 5 5 0 1 2")["error"], "extra words after scroll X Y DX DY: '2'");
+    EXPECT_EQ(h.app->clock().frameCount(), frame);
 }
 
 } // namespace

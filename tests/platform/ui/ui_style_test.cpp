@@ -26,7 +26,8 @@ protected:
             "secondary": {"extends": "button", "Image": {"color": "#FFFFFF"}},
             "label": {"Text": {"fontSize": 30}},
             "broken": {"Image": {"fillAmount": "full"}},
-            "loop": {"extends": "loop"}
+            "loop": {"extends": "loop"},
+            "numbered": {"extends": 5, "Image": {"color": "#FFFFFF"}}
         }})";
         scene.world.setService<Resources>(&resources);
         canvas = &scene.canvas("Canvas");
@@ -73,7 +74,8 @@ TEST_F(UiStyles, AStyleSetsTheSettingsItNamesAndLeavesTheRest) {
 }
 
 TEST_F(UiStyles, ProblemsAreLoggedAndChangeNothingElse) {
-    const char* cases[] = {"missing", "broken", "loop"};
+    // "numbered": an "extends" that is no text used to escape as an exception.
+    const char* cases[] = {"missing", "broken", "loop", "numbered"};
     for (const char* style : cases) {
         SCOPED_TRACE(style);
         log::clearRecent();

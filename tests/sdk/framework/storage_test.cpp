@@ -117,11 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, StoredBool,
                                            BoolCase{"yes", false}, BoolCase{"", false}, BoolCase{"2", false}));
 
 TEST_F(StorageTest, AnUnreadableRegistryCountsAsEmptyAndIsWrittenAfresh) {
-    for (const char* text : {"not json", "[1, 2]", R"({"a": 1})"}) {
+    // The nesting is refused before it is built, not walked to the end of the stack.
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    for (const std::string& text : {std::string("not json"), std::string("[1, 2]"), std::string(R"({"a": 1})"), deep}) {
         store_.setString("allKey", text);
-        EXPECT_TRUE(storage.GetAllKey().empty()) << text;
-        EXPECT_EQ(storage.GetInt("Lives", 3), 3) << text;
-        EXPECT_EQ(registry(), R"({"Lives":"int"})") << text;
+        EXPECT_TRUE(storage.GetAllKey().empty()) << text.substr(0, 20);
+        EXPECT_EQ(storage.GetInt("Lives", 3), 3) << text.substr(0, 20);
+        EXPECT_EQ(registry(), R"({"Lives":"int"})") << text.substr(0, 20);
     }
 }
 
@@ -131,6 +133,16 @@ TEST_F(StorageTest, StoredTextThatIsNotTheObjectGivesTheDefaultAndStoresNothing)
     EXPECT_EQ(storage.GetObject("Progress", Progress{1, "one"}), (Progress{1, "one"}));
     EXPECT_EQ(store_.getString("Progress"), R"({"level":"high"})");
     EXPECT_EQ(linesAtLeast(platform::log::Level::Error).size(), 1u);
+
+    // A hundred thousand nested lists: refused by the parser's depth limit, with an error line that does not repeat
+    // them.
+    store_.setString("Progress", std::string(100'000, '[') + std::string(100'000, ']'));
+    platform::log::clearRecent();
+    EXPECT_EQ(storage.GetObject("Progress", Progress{1, "one"}), (Progress{1, "one"}));
+    const auto errors = linesAtLeast(platform::log::Level::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("nested deeper than"), std::string::npos) << errors[0];
+    EXPECT_LT(errors[0].size(), 400u);
 }
 
 struct DisplayCase {

@@ -67,7 +67,12 @@ TEST_F(DeploymentTest, MissingOrMalformedFilesKeepEveryDefault) {
     EXPECT_TRUE(logged("absent.json' missing or not a JSON object"));
     EXPECT_FALSE(loadDeployment(resources, dir.path() / "broken.json"));
     EXPECT_TRUE(logged("broken.json' missing or not a JSON object"));
+    EXPECT_TRUE(logged("broken.json' is not usable JSON: line 1, column")) << "the parser says where";
     EXPECT_EQ(PomeruSDK_ConfigData::companyName, "");
+    // Nested beyond any real file: refused by the depth limit before anything walks it.
+    dir.write("deep.json", std::string(100'000, '[') + std::string(100'000, ']'));
+    EXPECT_FALSE(loadDeployment(resources, dir.path() / "deep.json"));
+    EXPECT_TRUE(logged("deep.json' is not usable JSON: line 1, column 65: nested deeper than 64 levels"));
 
     EXPECT_FALSE(loadDeployment(resources, dir.path() / "good.json")) << "one field refused";
     EXPECT_EQ(PomeruSDK_ConfigData::companyName, "Maker");
