@@ -26,6 +26,7 @@
 #include "platform/resources/resources.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/scene/world.hpp"
+#include "sdk/framework/sdk_framework_components.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -73,6 +74,9 @@ struct StartScene {
         registerRenderComponents(registry);
         registerUiComponents(registry);
         addAnimComponents(registry);
+        // The demo scene's panel button is the SDK's.
+        pomeru::registerSdkFrameworkComponents(registry);
+        world.setService<Resources>(&resources);
         templates = std::make_unique<Templates>(world, resources, registry);
         ui = std::make_unique<UiSystem>(world);
         renderer = std::make_unique<GlRenderer>(world, resources, window);
@@ -83,7 +87,10 @@ struct StartScene {
         ok = renderer->ready() && templates->loadScene("Start");
         world.runStarts();
     }
-    ~StartScene() { world.clearAll(); }
+    ~StartScene() {
+        world.clearAll();
+        world.clearService<Resources>(&resources);
+    }
 };
 
 void report(benchmark::State& state, const GlRenderer& renderer) {
@@ -223,6 +230,7 @@ void BM_PlaySceneTargetScreen(benchmark::State& state) {
     AppOptions options;
     options.fresh = true;
     options.seed = 1;
+    options.scene = "Zintar_Game";
     auto app = assembleApplication(options, zintar::gameParts());
     auto* renderer = app->system<GlRenderer>();
     if (!renderer || !app->start()) {
@@ -266,6 +274,7 @@ struct PlayScene {
     PlayScene() {
         AppOptions options;
         options.seed = 1;
+        options.scene = "Zintar_Game";
         options.windowWidth = kWidth;
         options.windowHeight = kHeight;
         EngineParts parts = zintar::gameParts();

@@ -267,10 +267,9 @@ void Zintar_GameManager::readStoredKeys() {
 }
 
 void Zintar_GameManager::CheckLanguage() {
-    // Stand-in for the localisation rule: the device language decides.
     const Device* device = world().service<Device>();
     const std::string system = device ? device->systemLanguage() : std::string(kLanguageEnglish);
-    language = system.starts_with("Chinese") ? "ch" : "en";
+    language = system.find("Chinese") != std::string::npos ? "ch" : "en";
 }
 
 int Zintar_GameManager::IndexOf(std::string_view num) {

@@ -18,8 +18,18 @@ void ShowUpgradePanel(int level) {
     platform::log::info("ShowUpgradePanel: the reward of level {} would be offered", level);
 }
 
+namespace {
+void (*levelLabelWriter)(platform::Text*, int) = nullptr;
+}
+
+void SetLevelLabelWriter(void (*writer)(platform::Text*, int)) {
+    levelLabelWriter = writer;
+}
+
 void SetLevelLabel(platform::Text* label, int level) {
-    if (label) label->setText("Lv." + std::to_string(level));
+    if (!label) return;
+    if (levelLabelWriter) return levelLabelWriter(label, level);
+    label->setText("Lv." + std::to_string(level));
 }
 
 void ShowChestReward() {

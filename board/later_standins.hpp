@@ -14,8 +14,10 @@ void PauseCountTime();
 void ResetCountTime();
 // The level-up reward screen for the level just reached.
 void ShowUpgradePanel(int level);
-// The level bar's label with the level as its first parameter; the stand-in writes "Lv." and the level.
+// The level bar's label with the level as its first parameter: through the writer installed by the screens (the
+// localised label "level"), else "Lv." and the level.
 void SetLevelLabel(platform::Text* label, int level);
+void SetLevelLabelWriter(void (*writer)(platform::Text* label, int level));
 
 // The chest reward screen, opened when a collected chest has flown off: the stand-in takes the next reward of the
 // chest cycle (GetBaoXiangData) and notes it; nothing is paid yet.

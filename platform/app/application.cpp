@@ -57,6 +57,7 @@ Application::Application(AppOptions options, std::unique_ptr<KeyValueStore> stor
     world_.setService<HttpClient>(&http_);
     developerMode_.enabled = options_.developerTools || project_.developerTools;
     world_.setService<DeveloperMode>(&developerMode_);
+    world_.setService<QuitService>(this);
 }
 
 Application::~Application() {

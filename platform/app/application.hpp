@@ -16,6 +16,7 @@
 #include "platform/scene/developer_mode.hpp"
 #include "platform/scene/driver_command.hpp"
 #include "platform/scene/engine_system.hpp"
+#include "platform/scene/quit_service.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/storage/key_value_store.hpp"
 #include "platform/tween/tween_manager.hpp"
@@ -26,7 +27,7 @@ class Window;
 
 // Programs and whole-engine tests make one with `assembleApplication` (engine_assembly.hpp), which adds every
 // system; a bare Application has only the facilities it owns.
-class Application final : public DriverContext {
+class Application final : public DriverContext, public QuitService {
 public:
     // Without a store, one is opened from the options (SQLite in the data folder, or in memory with --fresh).
     explicit Application(AppOptions options, std::unique_ptr<KeyValueStore> store = nullptr);
@@ -72,7 +73,7 @@ public:
     // Runs frames of the fixed frame time until quit or until `seconds` of game time have passed.
     int runHeadless(std::optional<double> seconds);
 
-    void requestQuit(int exitCode = 0);
+    void requestQuit(int exitCode = 0) override;
     bool quitRequested() const override { return quitRequested_; }
     int exitCode() const { return exitCode_; }
 

@@ -321,9 +321,28 @@ std::unique_ptr<AssetRoot> Resources::openBundle(std::string_view name) const {
     return nullptr;
 }
 
+bool Resources::isBundleName(std::string_view name) {
+    if (name.empty()) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        for (char c : segment) {
+            const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                 c == '_' || c == '-' || c == '.';
+            if (!allowed) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 bool Resources::loadBundle(std::string_view name) {
-    if (!isSafePath(name)) {
-        log::error("bundle name '{}' refused: it would leave the asset folders", name);
+    if (!isBundleName(name)) {
+        log::error("bundle '{}' not found: its name is not relative segments of letters, digits, '_', '-' and '.'",
+                   name);
         return false;
     }
     if (bundleLoaded(name)) return true;

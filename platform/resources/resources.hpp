@@ -138,8 +138,8 @@ public:
 
     // Mounts "Bundles/<name>/" or "Bundles/<name>.zip" (the first found in the asset folders) as one more root,
     // searched after those before it. True when mounted (also when it already was); false after an error line
-    // when it is missing, cannot be opened or its name would leave the folder. A missing bundle is looked for
-    // again at each request.
+    // when it is missing, cannot be opened or its name is not a bundle name (isBundleName). A missing bundle is looked
+    // for again at each request.
     bool loadBundle(std::string_view name);
     // The same in a later frame's poll; `failed` (when given) instead of `done` when it cannot be mounted.
     AsyncOperation loadBundleAsync(std::string_view name, std::function<void()> done = {},
@@ -160,6 +160,8 @@ public:
     const std::vector<std::filesystem::path>& roots() const { return folders_; }
     // Whether `resourcePath` is a well-formed path inside the asset folders (no "..", not absolute).
     static bool isSafePath(std::string_view resourcePath);
+    // Whether `name` is relative segments ("a/b") of letters, digits, '_', '-' and '.', none of them "." or "..".
+    static bool isBundleName(std::string_view name);
 
 private:
     friend class AssetLoaderRegistration;

@@ -83,6 +83,7 @@ void Templates::activate(std::string sceneName, std::vector<std::unique_ptr<Scen
     world_.adoptRoots(std::move(roots));
     log::info("scene '{}' loaded", sceneName);
     currentScene_ = std::move(sceneName);
+    ++sceneSwitches_;
 }
 
 bool Templates::loadScene(std::string_view sceneName) {

@@ -1,6 +1,7 @@
 // Creates scene objects from template files and switches scenes, by resource path and scene name.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -60,10 +61,14 @@ public:
     bool loadScene(std::string_view sceneName);
     // Replaces the scene at the end of the frame.
     void requestScene(std::string_view sceneName) { requestedScene_ = std::string(sceneName); }
+    // Whether a requested scene waits for the end of the frame.
+    bool sceneRequested() const { return requestedScene_.has_value(); }
     // Called by the frame loop after the deferred destroys.
     void applyRequestedScene();
     bool sceneExists(std::string_view sceneName) const;
     const std::string& currentScene() const { return currentScene_; }
+    // Counts the scenes that have taken over, so that a caller can tell when a requested switch has happened.
+    std::uint64_t sceneSwitches() const { return sceneSwitches_; }
 
     // Builds the scene over the next frames, outside the world (nothing of it runs before it takes over), then
     // replaces the current scene the way loadScene does, at the point of the frame where a requested scene is
@@ -100,6 +105,7 @@ private:
     // The templates a build call looked up, held until it returns.
     std::vector<std::shared_ptr<const TemplateAsset>> lookedUp_;
     std::string currentScene_;
+    std::uint64_t sceneSwitches_ = 0;
     std::optional<std::string> requestedScene_;
     std::deque<SceneLoad> sceneLoads_;
     int sceneObjectsPerFrame_ = kDefaultSceneObjectsPerFrame;

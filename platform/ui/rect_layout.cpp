@@ -1,5 +1,7 @@
 #include "platform/ui/rect_layout.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -133,6 +135,11 @@ void RectLayout::settings(SettingsVisitor& s) {
     s("pivot", pivot_);
     s("sizeDelta", sizeDelta_);
     s("anchoredPosition", anchoredPosition_);
+}
+
+void RectLayout::describe(nlohmann::json& node) const {
+    const Vec2 size = rect().size();
+    node["size"] = {size.x, size.y};
 }
 
 UiFrame UiLayout::rootFrame(const Canvas& canvas, Vec2 screenSize) {

@@ -76,6 +76,9 @@ public:
     std::optional<Affine2> localToScreen() const;
     bool isUnderCanvas() const;
 
+    // The driver's tree shows the rect's size in canvas units as "size".
+    void describe(nlohmann::json& node) const override;
+
     Vec2 tweenSize() const override { return rect().size(); }
     void setTweenSize(Vec2 size) override { setSize(size); }
     Vec2 tweenAnchoredPosition() const override { return anchoredPosition(); }

@@ -1,5 +1,6 @@
 #include "sdk/framework/PomeruSDK_CommonSimpleTool.hpp"
 
+#include "sdk/framework/PomeruSDK_Loading.hpp"
 #include "sdk/framework/PomeruSDK_ShowToast.hpp"
 
 namespace pomeru {
@@ -19,6 +20,14 @@ void PomeruSDK_CommonSimpleTool::ShowCoinAni(const PomeruSDK_CoinAniNodeData& co
     } else if (coinData.callback) {
         coinData.callback();
     }
+}
+
+void PomeruSDK_CommonSimpleTool::ShowLoading() {
+    if (PomeruSDK_Loading* loading = PomeruSDK_Loading::GetInstance()) loading->showLoading();
+}
+
+void PomeruSDK_CommonSimpleTool::HideLoading() {
+    if (PomeruSDK_Loading* loading = PomeruSDK_Loading::GetInstance()) loading->hideLoading();
 }
 
 } // namespace pomeru

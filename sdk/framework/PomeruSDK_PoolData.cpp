@@ -97,6 +97,31 @@ SceneObject* PomeruSDK_PoolMgr::GetObj(std::string_view name) {
     return obj;
 }
 
+void PomeruSDK_PoolMgr::GetObj(std::string_view name, std::function<void(SceneObject*)> callBack,
+                               std::function<void()> onFail) {
+    if (auto found = poolDic.find(name); found != poolDic.end()) {
+        SceneObject* obj = found->second.GetObj();
+        if (callBack) callBack(obj);
+        return;
+    }
+    PomeruSDK_ResMgr::GetInstance().LoadAsync<SceneObject>(
+        name,
+        [key = std::string(name), callBack = std::move(callBack)](SceneObject* obj) {
+            PomeruSDK_PoolMgr& manager = GetInstance();
+            if (auto found = manager.poolDic.find(key); found != manager.poolDic.end()) {
+                // Another load made the pool meanwhile: this copy is one more member.
+                found->second.PushObj(obj);
+                obj = found->second.GetObj();
+            } else {
+                const std::size_t slash = key.rfind('/');
+                obj->setName(slash == std::string::npos ? key : key.substr(slash + 1));
+                manager.PushObj(key, obj);
+            }
+            if (callBack) callBack(obj);
+        },
+        true, false, std::move(onFail));
+}
+
 void PomeruSDK_PoolMgr::PushObj(std::string_view name, SceneObject* obj) {
     if (!obj) return;
     auto found = poolDic.find(name);

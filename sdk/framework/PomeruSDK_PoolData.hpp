@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ public:
     // element of `name` and makes it the pool's template (and hands it out). None, after an error line and without
     // a pool, when the resource does not exist.
     platform::SceneObject* GetObj(std::string_view name);
+    // The same handed to `callBack`: at once when the pool exists, else once a background load of the resource has
+    // made the pool's template. A resource that does not exist: the loader's warning, then `onFail` (when given)
+    // once, in a later frame, and no pool.
+    void GetObj(std::string_view name, std::function<void(platform::SceneObject*)> callBack,
+                std::function<void()> onFail = {});
     // Hands `obj` back to the pool `name`; without such a pool, makes `obj` (left as it is) its template.
     void PushObj(std::string_view name, platform::SceneObject* obj);
     // Forgets every pool; no object is destroyed.

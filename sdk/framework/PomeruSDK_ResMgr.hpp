@@ -1,12 +1,15 @@
-// Loading assets by name inside the game's (or the SDK's) resource folder or by exact path, at once.
+// Loading assets by name inside the game's (or the SDK's) resource folder or by exact path, at once or in the
+// background.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/ref.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -42,10 +45,57 @@ public:
         }
     }
 
+    // The same in the background: `callback` gets the asset in a later frame. When nothing is found, the warning
+    // `name` + "资源路径不存在 加载失败", then `onFail` (when given) once, in a later frame, and never `callback`.
+    template <typename T>
+    void LoadAsync(std::string_view name, std::function<void(PomeruSDK_Loaded<T>)> callback,
+                   bool isCloneGameObj = false, bool isSDKForder = false, std::function<void()> onFail = {}) {
+        startAsync<T>(FolderPath(name, isSDKForder), std::string(name) + std::string(kMissing), std::move(callback),
+                      isCloneGameObj, std::move(onFail));
+    }
+    // By exact path; the warning is "资源路径不存在 加载失败".
+    template <typename T>
+    void LoadAsyncByPath(std::string_view path, std::function<void(PomeruSDK_Loaded<T>)> callback,
+                         bool isCloneGameObj = false, std::function<void()> onFail = {}) {
+        startAsync<T>(std::string(path), std::string(kMissing), std::move(callback), isCloneGameObj, std::move(onFail));
+    }
+
+    static constexpr std::string_view kMissing = "资源路径不存在 加载失败";
+
     // Folder + "/" + name.
     static std::string FolderPath(std::string_view name, bool isSDKForder);
 
 private:
+    template <typename T>
+    void startAsync(std::string path, std::string warning, std::function<void(PomeruSDK_Loaded<T>)> callback,
+                    bool isCloneGameObj, std::function<void()> onFail) {
+        platform::Resources* resources = Resources();
+        if (!resources) return;
+        auto failed = [warning = std::move(warning), onFail = std::move(onFail)] {
+            platform::log::warn("{}", warning);
+            if (onFail) onFail();
+        };
+        if constexpr (std::is_same_v<T, platform::SceneObject>) {
+            // The description comes in the background; the object is then made from the cached description at once.
+            resources->loadAsync<platform::TemplateAsset>(
+                path,
+                [path, callback = std::move(callback), isCloneGameObj,
+                 failed](const std::shared_ptr<const platform::TemplateAsset>&) {
+                    platform::SceneObject* made = GetInstance().LoadObject(path, isCloneGameObj);
+                    if (!made) return failed();
+                    if (callback) callback(made);
+                },
+                failed);
+        } else {
+            resources->loadAsync<T>(
+                path,
+                [callback = std::move(callback)](std::shared_ptr<const T> asset) {
+                    if (callback) callback(std::move(asset));
+                },
+                failed);
+        }
+    }
+
     platform::SceneObject* LoadObject(std::string_view path, bool isCloneGameObj);
     platform::Resources* Resources();
 

@@ -14,6 +14,7 @@
 #include "platform/storage/key_value_store.hpp"
 #include "platform/ui/button.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
+#include "sdk/framework/PomeruSDK_CommonSimpleTool.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/framework/sdk_statics.hpp"
 #include "sdk/services/PomeruSDK_StandIns.hpp"
@@ -161,7 +162,7 @@ void PomeruSDK_AndroidUtil::callRewardedVideo(std::int32_t actionCode, std::uniq
         log::warn("没有相应的安卓方法12");
         return;
     }
-    if (showLoading) standin::ShowLoading();
+    if (showLoading) PomeruSDK_CommonSimpleTool::ShowLoading();
 }
 
 void PomeruSDK_AndroidUtil::showPauseAd(bool isSupportNative, float top) {
@@ -306,7 +307,7 @@ void PomeruSDK_AndroidUtil::ReceiverResult(const std::string& json) {
     if (!_mWatchi || call->code != ACTION_AD_WATCH) return;
     // Taken out first: a callback may start the next request.
     std::unique_ptr<WatchingVedio> request = std::move(_mWatchi);
-    standin::HideLoading();
+    PomeruSDK_CommonSimpleTool::HideLoading();
     if (call->flag == 1) {
         ++successes;
         if (request->_mPlaySuccess) request->_mPlaySuccess();

@@ -19,14 +19,6 @@ void AddBuriedPointInfoModule() {
     platform::log::info("------sdk: tracking debug overlay (not built yet)");
 }
 
-void ShowLoading() {
-    platform::log::info("------sdk: loading overlay shown (not built yet)");
-}
-
-void HideLoading() {
-    platform::log::info("------sdk: loading overlay hidden (not built yet)");
-}
-
 void setLevelTrack(std::int32_t level, std::string_view mode, std::int32_t action) {
     platform::log::info("------sdk base:level track {} {} {} (not built yet)", level, mode, action);
 }

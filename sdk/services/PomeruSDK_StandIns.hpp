@@ -16,9 +16,6 @@ namespace pomeru::standin {
 void CheckDataOnInit();
 // The tracking debug overlay on the persistent SDK canvas object (start-up step 5).
 void AddBuriedPointInfoModule();
-// The SDK loading overlay shown while a rewarded video starts.
-void ShowLoading();
-void HideLoading();
 // Tracking records over HTTP.
 void setLevelTrack(std::int32_t level, std::string_view mode, std::int32_t action);
 void setGameEventTrack(std::string_view eventName, std::int32_t action, std::int64_t time);

@@ -18,9 +18,10 @@ nlohmann::json sceneTreeOf(std::unique_ptr<Application> app) {
 }
 
 TEST(GameAssembly, TheProgramAndTheWholeGameFixtureBuildTheSameScene) {
-    // What `zintar --headless --fresh --seed 1` assembles.
+    // What `zintar --headless --fresh --seed 1 --scene Zintar_Game` assembles.
     AppOptions options;
     options.headless = true;
+    options.scene = "Zintar_Game";
     options.fresh = true;
     options.seed = 1;
     const nlohmann::json program = sceneTreeOf(assembleApplication(options, zintar::gameParts()));

@@ -317,7 +317,7 @@ TEST_F(MergeTest, AFullBarRaisesOneLevelPerMergeAndDropsTheExcess) {
     EXPECT_EQ(store_->getInt("Zintar_LevelGuidance", 0), 1);
     EXPECT_TRUE(panel.fingerAnima02->object().activeSelf()) << "the first rise to level 2 shows the finger";
     EXPECT_TRUE(panel.upgradeAnima->object().activeSelf());
-    EXPECT_EQ(panel.levelText->text(), "Lv.2");
+    EXPECT_EQ(panel.levelText->text(), "Lv2");
     EXPECT_TRUE(played("upgrade_best_score"));
 
     // While the button shows, merges score but do not fill the bar.

@@ -21,6 +21,7 @@ std::unique_ptr<Application> playing(int width, int height) {
     AppOptions options;
     options.headless = true;
     options.seed = 1;
+    options.scene = "Zintar_Game";
     EngineParts parts = zintar::gameParts();
     parts.store = std::make_unique<MemoryStore>();
     auto app = assembleApplication(options, std::move(parts));

@@ -27,7 +27,7 @@ rm -f /tmp/zintar-cli-$$.log
 [ "$code" -ne 0 ] || fail "a missing scene exited 0"
 # The play scene: the target screen's confirm button drops the opening blocks and brings a shoot block.
 out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 3\ntree Center/PlayArea\ntree\n' |
-      "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
+      "$zintar" --headless --fresh --seed 7 --scene Zintar_Game --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "play script exited $code: $out"
 # The magnet draws them together meanwhile and equal ones merge, so fewer may be left than were dropped.
@@ -37,7 +37,7 @@ printf '%s\n' "$out" | sed -n 5p | grep -q '"Zintar_ShootBlockController"' || fa
 # Dragging the shoot control turns the board (100 pixels: 25 degrees) and the release fires the waiting block (once
 # the opening merges are done: no shot while a merge result is in the first half of its animation).
 out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 5\ndrag Canvas/BG/ShootButton 100 0\nwait 2\ntree Canvas/BG/ShootButton\nlog 50\n' |
-      "$zintar" --headless --fresh --seed 7 --script - 2>/dev/null)
+      "$zintar" --headless --fresh --seed 7 --scene Zintar_Game --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "drag script exited $code: $out"
 printf '%s\n' "$out" | sed -n 4p | grep -q '"handler":"Canvas/BG/ShootButton"' || fail "the drag did not reach the shoot control: $out"
@@ -45,7 +45,7 @@ printf '%s\n' "$out" | sed -n 6p | grep -q '"tarX":-25' || fail "the drag did no
 printf '%s\n' "$out" | sed -n 7p | grep -q 'colliders.Length' || fail "the release did not fire: $out"
 # The wallet: payments and purchases as given, the refusal, a coin flight paying on arrival, and the SDK toast.
 out=$(printf 'frames 3\nwallet add 500\nwallet sub 499\nwallet sub 5\nwallet sub -5\nwallet fly 7\nwait 3\nstore get Key_Gold int\nsdk toast show hi there\nsdk toast hide\n' |
-      "$zintar" --headless --fresh --script - 2>/dev/null)
+      "$zintar" --headless --fresh --scene Zintar_Game --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "wallet script exited $code: $out"
 printf '%s\n' "$out" | sed -n 2p | grep -q '"gold":500,"paid":true' || fail "wallet add: $out"
@@ -57,7 +57,7 @@ printf '%s\n' "$out" | sed -n 9p | grep -q '"toast":"PomeruSDK_CanvasDontDestory
 # The SDK on the desktop host: a rewarded video waits for the stand-in advert, watching it answers the receiver;
 # the banner strip shows 2 s after the board starts; review mode is off ("isAudit" 1).
 out=$(printf 'frames 2\nsdk video\ntree androidReceiverObj\nhost video watch\nframes 2\ntree androidReceiverObj\nwait 2\ntree PomeruSDKManager\nhost calls\n' |
-      "$zintar" --headless --fresh --script - 2>/dev/null)
+      "$zintar" --headless --fresh --scene Zintar_Game --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "sdk script exited $code: $out"
 printf '%s\n' "$out" | sed -n 2p | grep -q '"pending":true' || fail "sdk video is not pending on the desktop host: $out"
@@ -66,6 +66,24 @@ printf '%s\n' "$out" | sed -n 6p | grep -q '"videoSuccesses":1' || fail "the wat
 printf '%s\n' "$out" | sed -n 8p | grep -q '"isAudit":false' || fail "review mode is on with the desktop host: $out"
 printf '%s\n' "$out" | sed -n 8p | grep -q '"type":"PomeruSDKForAndroid"' || fail "the facade has no Android adapter: $out"
 printf '%s\n' "$out" | sed -n 9p | grep -q '"args":\[2102\]' || fail "no banner request after 2 s: $out"
+# The loading scene is the first scene: logo, tip and bar, then the play scene takes over after 2 s; the busy
+# overlay and a panel of the panel framework from the demo scene.
+out=$(printf 'frames 2\ntree Canvas/BG/Tip\nwait 2.5\ntree Canvas/BG/coinPanel\nsdk loading show\nsdk loading hide\nwait 1\ntree PomeruSDK_CanvasDontDestory/loading\n' |
+      "$zintar" --headless --fresh --lang en --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "loading script exited $code: $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"text":"Loading…"' || fail "the loading tip: $out"
+printf '%s\n' "$out" | sed -n 4p | grep -q '"path":"Canvas/BG/coinPanel"' || fail "the play scene did not take over: $out"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"shown":true' || fail "sdk loading show: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"isShow":false' || fail "the overlay did not hide after its minimum time: $out"
+out=$(printf 'frames 2\nclick Canvas/PanelButton\nsdk panel show DemoPanel\nwait 0.5\nsdk panel hide DemoPanel\nwait 0.5\nsdk panel show DemoPanel async\nframes 2\ntree Canvas/DemoPanel/Window\n' |
+      "$zintar" --headless --fresh --scene Start --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "panel script exited $code: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"panel":"Canvas/DemoPanel"' || fail "the demo button did not open the panel: $out"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"panel":null' || fail "sdk panel hide: $out"
+printf '%s\n' "$out" | sed -n 7p | grep -q '"panel":"Canvas/DemoPanel"' || fail "sdk panel show async: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"size":\[440.0,380.0\]' || fail "the panel window's size: $out"
 # A deployment file that is not there: an error naming it, and the game runs on.
 "$zintar" --headless --fresh --seconds 0.1 --deployment /nonexistent/deployment.json 2>/tmp/zintar-cli-$$.log
 code=$?
@@ -73,10 +91,12 @@ grep -q "/nonexistent/deployment.json" /tmp/zintar-cli-$$.log || fail "no error 
 rm -f /tmp/zintar-cli-$$.log
 [ "$code" -eq 0 ] || fail "a missing deployment file exited $code"
 # Words beyond the wallet's and the toast's usage are refused before anything runs.
-out=$(printf 'frames 3\nwallet add 5 6\nsdk toast hide now\nsdk video now\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
+out=$(printf 'frames 3\nwallet add 5 6\nsdk toast hide now\nsdk video now\nsdk panel show DemoPanel later\nsdk loading hide now\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
 printf '%s\n' "$out" | sed -n 2p | grep -q "extra words after wallet add|sub|fly AMOUNT: '6'" || fail "wallet extra words: $out"
 printf '%s\n' "$out" | sed -n 3p | grep -q "extra words after sdk toast hide: 'now'" || fail "toast extra words: $out"
 printf '%s\n' "$out" | sed -n 4p | grep -q "extra words after sdk video: 'now'" || fail "video extra words: $out"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"ok":false' || fail "panel extra words: $out"
+printf '%s\n' "$out" | sed -n 6p | grep -q "extra words after sdk loading" || fail "loading extra words: $out"
 # A second instance on the data folder of a running one is refused at start, naming the folder; the first plays on.
 data=$(mktemp -d)
 coproc FIRST { "$zintar" --headless --data-dir "$data" --script - 2>/dev/null; }

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
     platform::AppOptions options;
     options.headless = true;
+    options.scene = "Zintar_Game";
     options.assetRoots = {ZINTAR_ASSETS_DIR};
     platform::EngineParts parts = zintar::gameParts();
     parts.store = std::make_unique<platform::MemoryStore>();

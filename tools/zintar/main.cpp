@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Folder of the store and the log file");
     cli.add_flag("--dev", options.developerTools, "Developer tools: cheat and test shortcuts (off by default)");
     cli.add_flag("--fresh", options.fresh, "Start with an empty store kept in memory (nothing is saved)");
-    cli.add_option("--lang", options.language, "Language of the texts")->check(CLI::IsMember({"zh", "en"}));
+    cli.add_option("--lang", options.language, "Language of the texts (default: the locale's)")
+        ->check(CLI::IsMember({"zh", "en"}));
     cli.add_option("--scene", options.scene, "Scene to start in (default: the project's first scene)");
     double seconds = 0;
     auto* secondsOption =
