@@ -6,8 +6,9 @@
 // the controller's and the blocks' frame work, tweens and routines. 200 blocks do not fit flat inside the rim: that
 // case stands on a wider floor of its own (the scene's floor and rim hidden). The bare world holds the same boxes with
 // the same masses, drag and constraints on the same floor and does the same work by hand: the pull, the drag, the
-// step, copying the poses out and finding touching pairs. Prints the median microseconds per frame of each, run in
-// turn in the same process.
+// step, copying the poses out and finding touching pairs. Its static colliders are the scene's own (the floor, the
+// rim's walls, the lane; the wide floor instead of floor and rim for 200), copied shape for shape. Prints the median
+// microseconds per frame of each, run in turn in the same process.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -106,29 +107,40 @@ struct Game {
     std::size_t inPlay() const { return manager->CenterBlockList().size(); }
 };
 
+// The shape of a collider at its object's scale, as the physics layer makes it; nullptr for one it does not copy.
+std::unique_ptr<btCollisionShape> shapeOf(const Collider& collider, Vec3 scale) {
+    const Vec3 a{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+        const Vec3 size = box->size();
+        return std::make_unique<btBoxShape>(btVector3(size.x * a.x, size.y * a.y, size.z * a.z) * 0.5f);
+    }
+    if (const auto* cylinder = dynamic_cast<const CylinderCollider*>(&collider); cylinder && cylinder->direction() == 1) {
+        const float r = cylinder->radius() * std::max(a.x, a.z);
+        return std::make_unique<btCylinderShape>(btVector3(r, cylinder->height() * a.y * 0.5f, r));
+    }
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider))
+        return std::make_unique<btSphereShape>(sphere->radius() * std::max({a.x, a.y, a.z}));
+    return nullptr;
+}
+
 struct Bare {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btBoxShape floorShape{btVector3(40, 0.5f, 40)};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::unique_ptr<btRigidBody> floor;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> statics;
     std::vector<std::unique_ptr<btRigidBody>> blocks;
     std::vector<btTransform> poses;
     float radius = 0;
     float pull = 0;
     int touching = 0;
 
-    Bare(const std::vector<Zintar_CenterBlockController*>& from, float radius_, float pull_)
+    Bare(const World& scene, const std::vector<Zintar_CenterBlockController*>& from, float radius_, float pull_)
         : radius(radius_), pull(pull_) {
         world.setGravity(btVector3(0, 0, 0));
-        btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
-        floor = std::make_unique<btRigidBody>(floorInfo);
-        floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        floor->setFriction(0.2f);
-        world.addRigidBody(floor.get());
+        for (const SceneObject* root : scene.roots()) copyStatics(*root);
         for (const auto* block : from) {
             const Vec3 p = block->transform().position();
             const float size = block->transform().localScale().x;
@@ -147,6 +159,30 @@ struct Bare {
             blocks.push_back(std::move(body));
         }
         poses.resize(blocks.size());
+    }
+    // Every solid collider of the scene on an object without a rigid body, where it stands.
+    void copyStatics(const SceneObject& object) {
+        if (!object.activeInHierarchy()) return;
+        if (object.getComponentInParent<RigidBody>()) return;
+        for (const Collider* collider : object.getComponents<Collider>()) {
+            if (!collider->enabled() || collider->isTrigger()) continue;
+            const Transform& t = object.transform();
+            auto shape = shapeOf(*collider, t.lossyScale());
+            if (!shape) {
+                std::fprintf(stderr, "  (the bare world leaves out a collider of %s)\n", object.path().c_str());
+                continue;
+            }
+            const Quat q = t.rotation();
+            const Vec3 p = t.position() + q * Vec3::scale(collider->center(), t.lossyScale());
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+            body->setFriction(collider->friction());
+            world.addRigidBody(body.get());
+            shapes.push_back(std::move(shape));
+            statics.push_back(std::move(body));
+        }
+        for (const auto& child : object.children()) copyStatics(*child);
     }
     void frame() {
         const btVector3 centre(0, 0, 0);
@@ -177,7 +213,7 @@ struct Bare {
     }
     ~Bare() {
         for (auto& body : blocks) world.removeRigidBody(body.get());
-        world.removeRigidBody(floor.get());
+        for (auto& body : statics) world.removeRigidBody(body.get());
     }
 };
 
@@ -220,7 +256,7 @@ int main() {
             return 1;
         }
         const Zintar_Magnetic& magnet = *Zintar_Magnetic::Instance;
-        Bare bare(game.blocks, magnet.m_Radius, magnet.m_Force);
+        Bare bare(game.app->world(), game.blocks, magnet.m_Radius, magnet.m_Force);
         for (int i = 0; i < kWarmUpFrames; ++i) {
             game.frame();
             bare.frame();

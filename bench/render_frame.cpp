@@ -5,28 +5,31 @@
 // Needs an OpenGL ES 3.0 context (run under `xvfb-run -a` on a machine without a display); without one every
 // benchmark is skipped with a message. Prints the time per frame and, as counters, the frame's draw calls, mesh
 // instances plus glyphs, and triangles (the playing board also the process's peak resident memory in MB, and
-// "firstTapMs", the frame that follows pressing Go). "Window" draws into a hidden window without vsync and waits for the GPU;
-// "Offscreen" renders into an offscreen target and reads the pixels back, as tests and screenshots do.
+// "firstTapMs", the frame that follows pressing Go, beside "steadyMs", the median of the 60 frames after it, and the
+// slowest of those and of the 90 frames after the first shot: a first frame that loads something stands out). "Window"
+// draws into a hidden window without vsync and waits for the GPU; "Offscreen" renders into an offscreen target and
+// reads the pixels back, as tests and screenshots do.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
-#include <fstream>
-#include <chrono>
+#include <vector>
 
 #include "platform/anim/anim_components.hpp"
 #include "platform/app/application.hpp"
+#include "platform/app/driver/script_driver.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/core/log.hpp"
-#include "platform/storage/memory_store.hpp"
-#include "platform/app/driver/script_driver.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/resources/templates.hpp"
 #include "platform/scene/world.hpp"
-#include "sdk/framework/sdk_framework_components.hpp"
+#include "platform/storage/memory_store.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -37,6 +40,7 @@
 #include "platform/ui/ui_style.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "screens/game_assembly.hpp"
+#include "sdk/framework/sdk_framework_components.hpp"
 
 // Under LeakSanitizer: the system's GL driver keeps allocations until the process ends, and so does an
 // application its window (closing the last GL context unloads the driver).
@@ -270,6 +274,8 @@ struct PlayScene {
     std::unique_ptr<Application> app;
     GlRenderer* renderer = nullptr;
     double firstTapMs = 0.0;
+    // The median and the slowest of the 60 frames after Go, the slowest of the 90 after the first shot.
+    double steadyMs = 0.0, worstAfterGoMs = 0.0, worstAfterShotMs = 0.0;
 
     PlayScene() {
         AppOptions options;
@@ -290,11 +296,28 @@ struct PlayScene {
         driver.execute("press Canvas/BG/TargetPanel/BG/ConfirmButton");
         app->frame(1.0f / 60);
         driver.execute("release Canvas/BG/TargetPanel/BG/ConfirmButton");
+        firstTapMs = timedFrame();
+        std::vector<double> times;
+        for (int i = 0; i < 60; ++i) times.push_back(timedFrame());
+        worstAfterGoMs = *std::max_element(times.begin(), times.end());
+        std::nth_element(times.begin(), times.begin() + 30, times.end());
+        steadyMs = times[30];
+        // The first shot: the shoot control dragged and let go once the board is dealt.
+        driver.execute("frames 240");
+        driver.execute("press Canvas/BG/ShootButton");
+        app->frame(1.0f / 60);
+        driver.execute("release Canvas/BG/ShootButton");
+        times.clear();
+        for (int i = 0; i < 90; ++i) times.push_back(timedFrame());
+        worstAfterShotMs = *std::max_element(times.begin(), times.end());
+    }
+
+    // One frame of the game, waiting for the GPU, in milliseconds.
+    double timedFrame() {
         const auto before = std::chrono::steady_clock::now();
         app->frame(1.0f / 60);
         glFinish();
-        firstTapMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-        driver.execute("frames 60");
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
     }
 };
 
@@ -314,6 +337,9 @@ void reportPlaying(benchmark::State& state, const PlayScene& scene) {
     state.counters["triangles"] = stats.triangles;
     state.counters["peakMB"] = peakMemoryMb();
     state.counters["firstTapMs"] = scene.firstTapMs;
+    state.counters["steadyMs"] = scene.steadyMs;
+    state.counters["worstAfterGoMs"] = scene.worstAfterGoMs;
+    state.counters["worstAfterShotMs"] = scene.worstAfterShotMs;
 }
 
 void BM_PlaySceneBoardWindow(benchmark::State& state) {

@@ -110,22 +110,33 @@ ViewRegion regionClearOf(Vec2 viewportOrigin, Vec2 viewportSize, std::span<const
 void CameraFit::fit() {
     Camera* camera = object().getComponent<Camera>();
     if (!camera || camera->orthographic()) return;
-    std::vector<Vec3> keep = points;
+    keep_.assign(points.begin(), points.end());
     for (int corner = 0; corner < 8; ++corner) {
-        keep.push_back({corner & 1 ? boundsMax.x : boundsMin.x, corner & 2 ? boundsMax.y : boundsMin.y,
-                        corner & 4 ? boundsMax.z : boundsMin.z});
+        keep_.push_back({corner & 1 ? boundsMax.x : boundsMin.x, corner & 2 ? boundsMax.y : boundsMin.y,
+                         corner & 4 ? boundsMax.z : boundsMin.z});
     }
-    std::vector<Rect> hud;
+    hud_.clear();
     for (const auto& ref : avoid) {
         const RectLayout* layout = ref.get();
-        if (layout && layout->object().activeInHierarchy()) hud.push_back(layout->screenRect());
+        if (layout && layout->object().activeInHierarchy()) hud_.push_back(layout->screenRect());
     }
-    ViewRegion region = regionClearOf(camera->pixelOrigin(), camera->pixelSize(), hud);
+    ViewRegion region = regionClearOf(camera->pixelOrigin(), camera->pixelSize(), hud_);
     const float m = std::clamp(margin, 0.0f, 0.45f) * 2.0f;
     region = {region.left + m, region.right - m, region.bottom + m, region.top - m};
     const Quat rotation = transform().rotation();
-    transform().setPosition(
-        fitPerspectivePosition(rotation, camera->fieldOfView(), camera->aspect(), keep, region, camera->nearClip()));
+    const float fieldOfView = camera->fieldOfView();
+    const float aspect = camera->aspect();
+    const float nearClip = camera->nearClip();
+    const auto same = [](const ViewRegion& a, const ViewRegion& b) {
+        return a.left == b.left && a.right == b.right && a.bottom == b.bottom && a.top == b.top;
+    };
+    if (!fitted_ || !(fitted_->rotation == rotation) || fitted_->fieldOfView != fieldOfView ||
+        fitted_->aspect != aspect || fitted_->nearClip != nearClip || !same(fitted_->region, region) ||
+        fitted_->keep != keep_) {
+        fitted_ = Fitted{rotation, fieldOfView, aspect, nearClip, region, keep_,
+                         fitPerspectivePosition(rotation, fieldOfView, aspect, keep_, region, nearClip)};
+    }
+    transform().setPosition(fitted_->position);
 }
 
 void CameraFit::settings(SettingsVisitor& s) {

@@ -2,6 +2,7 @@
 // of the UI panels laid over it.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,19 @@ public:
     void onStart() override { fit(); }
     void onLateFrame() override { fit(); }
     void settings(SettingsVisitor& s) override;
+
+private:
+    // What the last placement was made from and where it put the camera: the same inputs give the same place.
+    struct Fitted {
+        Quat rotation;
+        float fieldOfView = 0, aspect = 0, nearClip = 0;
+        ViewRegion region;
+        std::vector<Vec3> keep;
+        Vec3 position;
+    };
+    std::optional<Fitted> fitted_;
+    std::vector<Vec3> keep_;
+    std::vector<Rect> hud_;
 };
 
 } // namespace platform

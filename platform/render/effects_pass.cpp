@@ -21,9 +21,9 @@ void collect(const SceneObject& object, const Camera& camera, Effects& out) {
     if (camera.seesLayer(object.layer())) {
         for (const auto& c : object.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* p = dynamic_cast<const ParticleEffect*>(c.get())) {
+            if (auto* p = componentCast<const ParticleEffect>(c.get())) {
                 if (!p->particles().empty()) out.particles.push_back(p);
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get())) {
+            } else if (auto* l = componentCast<const LineRenderer>(c.get())) {
                 if (l->pointCount() >= 2) out.lines.push_back(l);
             }
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
@@ -13,8 +14,8 @@
 #include "platform/render/gl_frame_targets.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/render/shadow_fit.hpp"
 #include "platform/render/quad_clip.hpp"
+#include "platform/render/shadow_fit.hpp"
 #include "platform/render/skeleton_stand_in.hpp"
 #include "platform/render/ui_pass.hpp"
 #include "platform/render/world_text.hpp"
@@ -103,6 +104,30 @@ struct GlRenderer::Gpu {
     bool softShadows = false;
     // Reused per frame by the shadow pass.
     std::vector<MeshItem> casters;
+    // Roots whose meshes and textures are on the GPU already, drawn or not (those of the last frame).
+    std::unordered_set<const SceneObject*> warmedRoots, currentRoots;
+
+    // Geometry and pictures of every mesh under `object`, hidden ones too, made ready before they are first shown
+    // (a flag raised or a panel opened later then costs its frame nothing).
+    void warmUp(const SceneObject& object) {
+        for (const auto& c : object.components()) {
+            if (const auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
+                meshes.get(m->mesh());
+                textures.get(m->material().texture);
+            }
+        }
+        for (const auto& child : object.children()) warmUp(*child);
+    }
+
+    // Warms up the roots that are new since the last frame (a scene loaded, a template made at the top level).
+    void warmUpNewRoots(const World& world) {
+        currentRoots.clear();
+        for (const SceneObject* root : world.roots()) {
+            currentRoots.insert(root);
+            if (!warmedRoots.count(root)) warmUp(*root);
+        }
+        warmedRoots.swap(currentRoots);
+    }
 
     void useMeshProgram(const Mat4& viewProjection) {
         glUseProgram(meshProgram.id);
@@ -341,6 +366,8 @@ GlRenderer::GlRenderer(World& world, Resources& resources, Window& window)
             log::warn("render: no edge smoothing program, edges stay stepped");
         }
     }
+    // Every program is built: the compiler's own tables can go (a driver that keeps them for later builds may).
+    glReleaseShaderCompiler();
     addPass(std::make_unique<EffectsPass>(world));
     addPass(std::make_unique<SkeletonPass>(*this));
     addPass(std::make_unique<UiPass>(*this));
@@ -423,7 +450,10 @@ FrameStats GlRenderer::drawFrame(Vec2 size, bool intoWindow) {
     gl::DrawCounters counters;
     const int width = std::max(1, rounded(size.x)), height = std::max(1, rounded(size.y));
     SceneDrawables scene;
-    if (gpu_->ok) scene = collectDrawables(world());
+    if (gpu_->ok) {
+        gpu_->warmUpNewRoots(world());
+        scene = collectDrawables(world());
+    }
     // A window that does not multisample gets the 3D scene through edge smoothing (when there is a scene).
     const bool smoothAfterScene = intoWindow && antialiasing_ && window_.samples() < 2 && !scene.cameras.empty() &&
                                   gpu_->smoothing.bindScene(width, height);

@@ -22,17 +22,31 @@ void collect(const SceneObject& object, SceneDrawables& out) {
     if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) {
+        if (auto* m = componentCast<MeshRenderer>(c.get())) {
             out.meshes.push_back(m);
-        } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
+        } else if (auto* t = componentCast<WorldText>(c.get())) {
             out.texts.push_back(t);
-        } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+        } else if (auto* cam = componentCast<Camera>(c.get())) {
             out.cameras.push_back(cam);
-        } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !out.light) {
+        } else if (auto* l = componentCast<Light>(c.get()); l && !out.light) {
             out.light = l;
         }
     }
     for (const auto& child : object.children()) collect(*child, out);
+}
+
+void collectCameras(const SceneObject& object, std::vector<Camera*>& out) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& c : object.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* camera = componentCast<Camera>(c.get())) out.push_back(camera);
+    }
+    for (const auto& child : object.children()) collectCameras(*child, out);
+}
+
+void sortByDepth(std::vector<Camera*>& cameras) {
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
 }
 
 } // namespace
@@ -40,8 +54,7 @@ void collect(const SceneObject& object, SceneDrawables& out) {
 SceneDrawables collectDrawables(const World& world) {
     SceneDrawables out;
     for (auto* root : world.roots()) collect(*root, out);
-    std::stable_sort(out.cameras.begin(), out.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    sortByDepth(out.cameras);
     return out;
 }
 
@@ -101,7 +114,11 @@ std::vector<const Camera*> Renderer::preparePasses(Vec2 targetSize) const {
 }
 
 void Renderer::setCameraTargets(const SceneDrawables& scene, Vec2 size) {
-    for (auto* camera : scene.cameras)
+    setCameraTargets(scene.cameras, size);
+}
+
+void Renderer::setCameraTargets(const std::vector<Camera*>& cameras, Vec2 size) {
+    for (auto* camera : cameras)
         camera->setTargetSize(camera->targetTexture().empty() ? size : camera->targetTextureSize());
 }
 
@@ -176,7 +193,10 @@ void NullRenderer::requestScreenshot(std::filesystem::path file, std::function<v
 
 void NullRenderer::onRender() {
     try {
-        setCameraTargets(collectDrawables(world()), screenSize());
+        // Nothing is drawn: only the cameras need the frame's size.
+        cameras_.clear();
+        for (auto* root : world().roots()) collectCameras(*root, cameras_);
+        setCameraTargets(cameras_, screenSize());
         auto pending = std::move(pendingScreenshots_);
         pendingScreenshots_.clear();
         for (auto& done : pending) {

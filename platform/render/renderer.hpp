@@ -108,6 +108,7 @@ protected:
     // Gives every camera the frame size (a camera that renders into a texture: that texture's) so that screen
     // conversions match what is drawn.
     static void setCameraTargets(const SceneDrawables& scene, Vec2 size);
+    static void setCameraTargets(const std::vector<Camera*>& cameras, Vec2 size);
     // Render textures answer textureSize by the size they were last made at.
     void setRenderTextureSize(const std::string& name, Vec2 size) { renderTextureSizes_.insert_or_assign(name, size); }
     // Takes the checked pixels of an added texture; the headless renderer keeps only the size.
@@ -144,6 +145,8 @@ public:
 
 private:
     std::vector<std::function<void(bool)>> pendingScreenshots_;
+    // Kept between frames so that the walk allocates nothing.
+    std::vector<Camera*> cameras_;
 };
 
 } // namespace platform

@@ -18,7 +18,7 @@ namespace {
 void collectScenePlayers(const SceneObject& object, std::vector<const SkeletonPlayer*>& out) {
     if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
-        if (auto* p = dynamic_cast<const SkeletonPlayer*>(c.get()); p && showsStandIn(*p) && !drawnInUi(*p))
+        if (auto* p = componentCast<const SkeletonPlayer>(c.get()); p && showsStandIn(*p) && !drawnInUi(*p))
             out.push_back(p);
     }
     for (const auto& child : object.children()) collectScenePlayers(*child, out);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/component_cast.hpp"
 #include "platform/scene/ref.hpp"
 #include "platform/scene/routine_service.hpp"
 #include "platform/scene/transform.hpp"
@@ -72,14 +73,14 @@ public:
     Component& attachComponent(std::unique_ptr<Component> component, std::string_view typeName, int executionOrder);
     template <typename T> T* getComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
+            if (auto* t = componentCast<T>(c.get()); t && !c->isDestroying()) return t;
         }
         return nullptr;
     }
     template <typename T> std::vector<T*> getComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) found.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && !c->isDestroying()) found.push_back(t);
         }
         return found;
     }

@@ -17,7 +17,7 @@ void CanvasGroup::settings(SettingsVisitor& s) {
 GroupState GroupState::below(const SceneObject& object) const {
     GroupState s = *this;
     for (const auto& c : object.components()) {
-        auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        auto* group = componentCast<const CanvasGroup>(c.get());
         if (!group || !group->enabled() || group->isDestroying()) continue;
         if (group->ignoreParentGroups()) s = GroupState{};
         s.alpha *= group->alpha();

@@ -18,12 +18,12 @@ std::vector<UiDrawItem> drawListOf(const std::vector<UiLayer>& layers) {
             UiDrawItem item;
             item.kind = node.graphic ? node.graphic->kind() : GraphicKind::Custom;
             item.object = node.object;
-            item.image = dynamic_cast<const Image*>(node.graphic);
-            item.text = dynamic_cast<const Text*>(node.graphic);
-            item.rawImage = dynamic_cast<const RawImage*>(node.graphic);
+            item.image = componentCast<const Image>(node.graphic);
+            item.text = componentCast<const Text>(node.graphic);
+            item.rawImage = componentCast<const RawImage>(node.graphic);
             if (node.graphic) {
                 for (const auto& c : node.object->components()) {
-                    auto* shadow = dynamic_cast<const Shadow*>(c.get());
+                    auto* shadow = componentCast<const Shadow>(c.get());
                     if (shadow && shadow->enabled() && !shadow->isDestroying()) item.shadows.push_back(shadow);
                 }
             }

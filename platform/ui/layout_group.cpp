@@ -19,7 +19,7 @@ float at(const Vec2& v, int axis) {
 
 template <typename T> const T* enabledOn(const SceneObject& object) {
     for (const auto& c : object.components()) {
-        auto* found = dynamic_cast<const T*>(c.get());
+        auto* found = componentCast<const T>(c.get());
         if (found && found->enabled() && !found->isDestroying()) return found;
     }
     return nullptr;
@@ -33,7 +33,7 @@ const LayoutElement* elementOf(const SceneObject& object) {
 LayoutSizes contentSizes(const SceneObject& object, float width) {
     LayoutSizes s;
     const Graphic* graphic = enabledOn<Graphic>(object);
-    if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+    if (const auto* text = componentCast<const Text>(graphic)) {
         const auto size = static_cast<float>(text->fontSize());
         s.preferred.x = text->measure(text->text(), size, 0.0f, text->lineSpacing()).x;
         float wrapAt = 0.0f;
@@ -45,7 +45,7 @@ LayoutSizes contentSizes(const SceneObject& object, float width) {
             wrapAt = std::max(width, 1.0f);
         }
         s.preferred.y = text->measure(text->text(), size, wrapAt, text->lineSpacing()).y;
-    } else if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+    } else if (const auto* image = componentCast<const Image>(graphic)) {
         if (auto native = image->nativeSize()) s.preferred = *native;
     }
     return s;

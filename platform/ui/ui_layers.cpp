@@ -14,7 +14,7 @@ namespace {
 
 Graphic* drawnGraphic(const SceneObject& object) {
     for (const auto& c : object.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = componentCast<Graphic>(c.get());
         if (g && g->enabled() && !g->isDestroying()) return g;
     }
     return nullptr;

@@ -20,7 +20,7 @@ template <typename H> std::pair<Component*, H*> handlerOn(SceneObject* object) {
     if (!object) return {nullptr, nullptr};
     for (const auto& c : object->components()) {
         if (!c->enabled() || c->isDestroying()) continue;
-        if (auto* h = dynamic_cast<H*>(c.get())) return {c.get(), h};
+        if (auto* h = componentCast<H>(c.get())) return {c.get(), h};
     }
     return {nullptr, nullptr};
 }

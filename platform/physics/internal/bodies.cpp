@@ -72,8 +72,8 @@ void Simulation::adoptShown(SceneObject& object) {
     if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* body = dynamic_cast<RigidBody*>(c.get())) addBody(*body);
-        if (auto* collider = dynamic_cast<Collider*>(c.get())) addCollider(*collider);
+        if (auto* body = componentCast<RigidBody>(c.get())) addBody(*body);
+        if (auto* collider = componentCast<Collider>(c.get())) addCollider(*collider);
     }
     for (const auto& child : object.children()) adoptShown(*child);
 }
@@ -127,7 +127,7 @@ void Simulation::retireDestroying() {
 BodyRecord* Simulation::nearestBody(const SceneObject& object) const {
     for (const SceneObject* o = &object; o; o = o->parent()) {
         for (const auto& c : o->components()) {
-            auto* body = dynamic_cast<RigidBody*>(c.get());
+            auto* body = componentCast<RigidBody>(c.get());
             if (body && body->record_ && body->record_->alive) return body->record_;
         }
     }
