@@ -107,6 +107,11 @@ void Zintar_GameManager::describe(nlohmann::json& node) const {
     node["getTargetScore"] = getTargetScore;
     node["canGameOver"] = canGameOver;
     node["language"] = language;
+    node["isLaba"] = isLaba;
+    node["currentDaoju"] = currentDaoju ? currentDaoju->name() : std::string();
+    node["canCreateBaoXiang"] = canCreateBaoXiang;
+    node["nowRewardTime"] = nowRewardTime;
+    node["baoXiangIndex"] = baoXiangIndex;
     if (boardRefused_) node["refused"] = true;
 }
 
@@ -600,21 +605,6 @@ bool Zintar_GameManager::IsMerge() {
     return isMerge;
 }
 
-void Zintar_GameManager::CancelLaba() {
-    EnableShootIfReady();
-    isLaba = false;
-}
-
-void Zintar_GameManager::LabaClickDown() {
-    // Stand-in for the horn blast, which comes with the props.
-    log::info("LabaClickDown: the horn is blown");
-}
-
-void Zintar_GameManager::DaoJuClickUp() {
-    // Stand-in for firing the armed prop, which comes with the props.
-    log::info("DaoJuClickUp: '{}' would be fired", currentDaoju ? currentDaoju->name() : std::string("none"));
-}
-
 void Zintar_GameManager::SetBlockMerge(bool bl) {
     for (const auto& ref : centerBlockList) {
         if (Zintar_CenterBlockController* block = ref.get()) block->SetCanMerge(bl);
@@ -665,18 +655,10 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData& gameData) {
     SetBlockMerge(true);
     afterLayout();
 
-    for (const Zintar_GameCoinData& coin : gameData.CoinData) {
-        const Vec3 at{parsePosition(coin.PosX), parsePosition(coin.PosY), parsePosition(coin.PosZ)};
-        if (SceneObject* made = instantiate(templates(), "CreateByData", coinPre, at, centerBlockParent.get())) {
-            // Stand-in for the coin rule: the coin's worth (combo count - 2) is given when coins are written.
-            ChangeLayer(*made, "Min");
-        }
-    }
-    for (const Zintar_GameBaoXiangData& chest : gameData.BaoXiangData) {
-        const Vec3 at{parsePosition(chest.PosX), parsePosition(chest.PosY), parsePosition(chest.PosZ)};
-        // Stand-in for the chest rule: the chest lies still until its landing animation is written.
-        instantiate(templates(), "CreateByData", baoXiangPre, at, centerBlockParent.get());
-    }
+    for (const Zintar_GameCoinData& coin : gameData.CoinData)
+        RestoreCoin({parsePosition(coin.PosX), parsePosition(coin.PosY), parsePosition(coin.PosZ)}, coin.LianJiCount);
+    for (const Zintar_GameBaoXiangData& chest : gameData.BaoXiangData)
+        RestoreBaoXiang({parsePosition(chest.PosX), parsePosition(chest.PosY), parsePosition(chest.PosZ)});
     if (gameData.BaoXiangData.empty()) {
         startBoardTimers();
     } else {
@@ -824,21 +806,6 @@ void Zintar_GameManager::CheckLianJi() {
         CreateCoin(lianJiCount);
     }
     lianJiCount = 0;
-}
-
-void Zintar_GameManager::CreateCoin(int count) {
-    // Stand-in for the coins on the board: the coin a combo earns is logged.
-    log::info("CreateCoin: a coin worth {} would drop", count - 2);
-}
-
-void Zintar_GameManager::CheckReward() {
-    // Stand-in for the chest rule: the timer runs out and disarms; no chest is delivered yet.
-    if (!canCreateBaoXiang || nowRewardTime <= 0) return;
-    nowRewardTime -= world().clock().deltaTime();
-    if (nowRewardTime <= 0) {
-        canCreateBaoXiang = false;
-        log::info("CheckReward: the chest timer ran out");
-    }
 }
 
 Zintar_GameManagerModel* Zintar_GameManager::GameManagerModel() {

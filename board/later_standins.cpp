@@ -1,5 +1,6 @@
 #include "board/later_standins.hpp"
 
+#include "board/Zintar_GameManager.hpp"
 #include "platform/core/log.hpp"
 #include "platform/ui/text.hpp"
 
@@ -29,6 +30,21 @@ void SetLevelLabel(platform::Text* label, int level) {
     if (!label) return;
     if (levelLabelWriter) return levelLabelWriter(label, level);
     label->setText("Lv." + std::to_string(level));
+}
+
+void ShowChestReward() {
+    Zintar_GameManager* manager = Zintar_GameManager::Instance;
+    if (!manager) return;
+    const Zintar_RewardData reward = manager->GetBaoXiangData();
+    platform::log::info("ShowChestReward: the chest gives {} x {}", reward.name, reward.value);
+}
+
+void ShakeCameraOnce() {
+    platform::log::info("ShakeCameraOnce: the camera would shake");
+}
+
+void StartCameraShake() {
+    platform::log::info("StartCameraShake: the camera would shake for a while");
 }
 
 } // namespace zintar
