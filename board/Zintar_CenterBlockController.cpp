@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "board/Zintar_BaoXiangController.hpp"
+#include "board/Zintar_CoinController.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_MusicManager.hpp"
@@ -11,7 +13,6 @@
 #include "platform/physics/contact.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
-#include "sdk/framework/PomeruSDK_EventCenter.hpp"
 
 namespace zintar {
 
@@ -231,26 +232,32 @@ void Zintar_CenterBlockController::handleContact(SceneObject& other, bool stay) 
     if (stay) stayCheckSpent_ = true;
 }
 
-// The coin pays its value (the number after "Coin" in its name) into the wallet and goes; its collection
-// animation comes with the coin's own component.
+// The coin pays into the wallet and flies off; a coin already collected (another contact of the same hit) is left.
 void Zintar_CenterBlockController::collectCoin(SceneObject& coin) {
-    if (coin.isDestroying()) return;
-    const std::string& name = coin.name();
-    const std::size_t at = name.find("Coin");
-    int value = 0;
-    const char* first = name.data() + at + 4;
-    const char* last = name.data() + name.size();
-    if (auto [end, ec] = std::from_chars(first, last, value); ec != std::errc() || end != last || value < 0) value = 1;
-    log::info("block '{}' collected coin '{}'", mNUm, name);
-    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->Shake();
-    coin.destroy();
-    pomeru::PomeruSDK_EventCenter::GetInstance().EventTrigger(kCoinCollected, value);
+    auto* controller = coin.getComponent<Zintar_CoinController>();
+    if (!controller) {
+        log::warn("block '{}' touched '{}', which is no coin", mNUm, coin.path());
+        return;
+    }
+    if (!controller->DestroyCoin()) return;
+    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) {
+        music->PlaySound("coin_hit01");
+        music->PlaySound("coin_hit02");
+        music->Shake();
+    }
 }
 
-// Stand-in for the chest rule, which opens the chest and hands out its reward.
 void Zintar_CenterBlockController::collectBaoXiang(SceneObject& chest) {
-    log::info("block '{}' collected chest '{}'", mNUm, chest.name());
-    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->Shake();
+    auto* controller = chest.getComponent<Zintar_BaoXiangController>();
+    if (!controller) {
+        log::warn("block '{}' touched '{}', which is no chest", mNUm, chest.path());
+        return;
+    }
+    if (!controller->DestroyBaoXiang()) return;
+    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) {
+        music->PlaySound("baoXiang_hit");
+        music->Shake();
+    }
 }
 
 RigidBody& Zintar_CenterBlockController::addBody() {

@@ -31,7 +31,7 @@ public:
     static constexpr float kBodyAngularDrag = 20.0f;
     // Seconds after a shot in which a block may collect coins and chests.
     static constexpr float kCoinWindow = 2.0f;
-    // Raised with the coins a collected coin pays (an int); the wallet pays them.
+    // Raised by a collected coin with what it pays (an int); the wallet pays it.
     static constexpr std::string_view kCoinCollected = "Zintar_CoinCollected";
     // The skin the bottle model belongs to.
     static constexpr int kBottleSkin = 2;

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "board/Zintar_BaoXiangController.hpp"
 #include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_CoinController.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "platform/core/json_input.hpp"
@@ -71,6 +73,17 @@ void appendPosition(std::string& out, const std::string& x, const std::string& y
 
 Vec3 positionOf(const SceneObject& object) {
     return object.transform().position();
+}
+
+// The combo count that made a coin: its controller's, else read from its name ("Coin" and its worth, the count - 2).
+int comboCountOf(const SceneObject& coin) {
+    if (const auto* controller = coin.getComponent<Zintar_CoinController>()) return controller->MLianJiCount();
+    int worth = 1;
+    const std::string& name = coin.name();
+    const char* first = name.data() + name.find("Coin") + 4;
+    const char* last = name.data() + name.size();
+    if (auto [end, ec] = std::from_chars(first, last, worth); ec != std::errc() || end != last) worth = 1;
+    return worth + 2;
 }
 
 } // namespace
@@ -175,9 +188,11 @@ std::string Zintar_DataSaveAndLoad::GameDataToJson(const Zintar_GameData& data) 
 }
 
 bool Zintar_DataSaveAndLoad::IsLivePickUp(const SceneObject& pickUp) {
-    // A collected pick-up plays its leaving animation inactive or marked for destruction; the coin and chest
-    // components may add their own mark here.
-    return !pickUp.isDestroying() && pickUp.activeInHierarchy();
+    // A collected pick-up plays its leaving animation before it goes: it is no longer on the board.
+    if (pickUp.isDestroying() || !pickUp.activeInHierarchy()) return false;
+    if (const auto* coin = pickUp.getComponent<Zintar_CoinController>(); coin && coin->Collected()) return false;
+    if (const auto* chest = pickUp.getComponent<Zintar_BaoXiangController>(); chest && chest->Collected()) return false;
+    return true;
 }
 
 void Zintar_DataSaveAndLoad::CollectCoinData(const SceneObject& area) {
@@ -185,13 +200,7 @@ void Zintar_DataSaveAndLoad::CollectCoinData(const SceneObject& area) {
     for (const auto& child : area.children()) {
         if (!contains(child->name(), "Coin") || !IsLivePickUp(*child)) continue;
         const Vec3 p = positionOf(*child);
-        // The coin's name is "Coin" and its worth, which is the combo count that made it minus 2.
-        int worth = 1;
-        const std::string& name = child->name();
-        const char* first = name.data() + name.find("Coin") + 4;
-        const char* last = name.data() + name.size();
-        if (auto [end, ec] = std::from_chars(first, last, worth); ec != std::errc() || end != last) worth = 1;
-        coinDataList.push_back({PositionText(p.x), PositionText(p.y), PositionText(p.z), worth + 2});
+        coinDataList.push_back({PositionText(p.x), PositionText(p.y), PositionText(p.z), comboCountOf(*child)});
     }
 }
 
@@ -202,31 +211,6 @@ void Zintar_DataSaveAndLoad::CollectBaoXiangData(const SceneObject& area) {
         const Vec3 p = positionOf(*child);
         baoXiangDataList.push_back({PositionText(p.x), PositionText(p.y), PositionText(p.z)});
     }
-}
-
-void Zintar_DataSaveAndLoad::RestoreCoin(Zintar_GameManager& manager, const Zintar_GameCoinData& coin) {
-    const Vec3 at{parsePosition(coin.PosX), parsePosition(coin.PosY), parsePosition(coin.PosZ)};
-    SceneObject* made =
-        manager.templates().instantiate(manager.coinPre, at, Quat::identity(), manager.CenterBlockParent());
-    if (!made) {
-        log::error("JsonToObject: the coin '{}' could not be created", manager.coinPre);
-        return;
-    }
-    // The coin's name carries its worth; it already lies on the board, on the pick-ups' layer.
-    made->setName("Coin" + std::to_string(coin.LianJiCount - 2));
-    manager.ChangeLayer(*made, "Min");
-}
-
-void Zintar_DataSaveAndLoad::RestoreBaoXiang(Zintar_GameManager& manager, const Zintar_GameBaoXiangData& chest) {
-    const Vec3 at{parsePosition(chest.PosX), parsePosition(chest.PosY), parsePosition(chest.PosZ)};
-    SceneObject* made =
-        manager.templates().instantiate(manager.baoXiangPre, at, Quat::identity(), manager.CenterBlockParent());
-    if (!made) {
-        log::error("JsonToObject: the chest '{}' could not be created", manager.baoXiangPre);
-        return;
-    }
-    made->setName("BaoXiang");
-    manager.ChangeLayer(*made, "Min");
 }
 
 void Zintar_DataSaveAndLoad::ObjectToJson() {

@@ -40,12 +40,10 @@ public:
     // anything else is logged and starts fresh.
     void JsonToObject();
 
-    // Coins and chests of the stored board. Collecting takes the live pick-ups under the play area `area` (in child
-    // order); restoring puts one back under it.
+    // Coins and chests of the stored board: the live pick-ups under the play area `area`, in child order (the game
+    // manager's RestoreCoin and RestoreBaoXiang put them back).
     void CollectCoinData(const SceneObject& area);
     void CollectBaoXiangData(const SceneObject& area);
-    static void RestoreCoin(Zintar_GameManager& manager, const Zintar_GameCoinData& coin);
-    static void RestoreBaoXiang(Zintar_GameManager& manager, const Zintar_GameBaoXiangData& chest);
     // A coin or chest still lying on the board: not destroyed this frame and not leaving after being collected.
     static bool IsLivePickUp(const SceneObject& pickUp);
 

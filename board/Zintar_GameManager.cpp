@@ -109,6 +109,11 @@ void Zintar_GameManager::describe(nlohmann::json& node) const {
     node["getTargetScore"] = getTargetScore;
     node["canGameOver"] = canGameOver;
     node["language"] = language;
+    node["isLaba"] = isLaba;
+    node["currentDaoju"] = currentDaoju ? currentDaoju->name() : std::string();
+    node["canCreateBaoXiang"] = canCreateBaoXiang;
+    node["nowRewardTime"] = nowRewardTime;
+    node["baoXiangIndex"] = baoXiangIndex;
     if (boardRefused_) node["refused"] = true;
 }
 
@@ -603,21 +608,6 @@ bool Zintar_GameManager::IsMerge() {
     return isMerge;
 }
 
-void Zintar_GameManager::CancelLaba() {
-    EnableShootIfReady();
-    isLaba = false;
-}
-
-void Zintar_GameManager::LabaClickDown() {
-    // Stand-in for the horn blast, which comes with the props.
-    log::info("LabaClickDown: the horn is blown");
-}
-
-void Zintar_GameManager::DaoJuClickUp() {
-    // Stand-in for firing the armed prop, which comes with the props.
-    log::info("DaoJuClickUp: '{}' would be fired", currentDaoju ? currentDaoju->name() : std::string("none"));
-}
-
 void Zintar_GameManager::SetBlockMerge(bool bl) {
     for (const auto& ref : centerBlockList) {
         if (Zintar_CenterBlockController* block = ref.get()) block->SetCanMerge(bl);
@@ -668,9 +658,10 @@ void Zintar_GameManager::CreateByData(const Zintar_GameData& gameData) {
     SetBlockMerge(true);
     afterLayout();
 
-    for (const Zintar_GameCoinData& coin : gameData.CoinData) Zintar_DataSaveAndLoad::RestoreCoin(*this, coin);
+    for (const Zintar_GameCoinData& coin : gameData.CoinData)
+        RestoreCoin({parsePosition(coin.PosX), parsePosition(coin.PosY), parsePosition(coin.PosZ)}, coin.LianJiCount);
     for (const Zintar_GameBaoXiangData& chest : gameData.BaoXiangData)
-        Zintar_DataSaveAndLoad::RestoreBaoXiang(*this, chest);
+        RestoreBaoXiang({parsePosition(chest.PosX), parsePosition(chest.PosY), parsePosition(chest.PosZ)});
     if (gameData.BaoXiangData.empty()) {
         startBoardTimers();
     } else {
@@ -1017,21 +1008,6 @@ void Zintar_GameManager::CheckLianJi() {
         CreateCoin(lianJiCount);
     }
     lianJiCount = 0;
-}
-
-void Zintar_GameManager::CreateCoin(int count) {
-    // Stand-in for the coins on the board: the coin a combo earns is logged.
-    log::info("CreateCoin: a coin worth {} would drop", count - 2);
-}
-
-void Zintar_GameManager::CheckReward() {
-    // Stand-in for the chest rule: the timer runs out and disarms; no chest is delivered yet.
-    if (!canCreateBaoXiang || nowRewardTime <= 0) return;
-    nowRewardTime -= world().clock().deltaTime();
-    if (nowRewardTime <= 0) {
-        canCreateBaoXiang = false;
-        log::info("CheckReward: the chest timer ran out");
-    }
 }
 
 Zintar_GameManagerModel* Zintar_GameManager::GameManagerModel() {

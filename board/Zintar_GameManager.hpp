@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/Zintar_BlockItem.hpp"
+#include "board/Zintar_DataItem.hpp"
 #include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "platform/core/math.hpp"
@@ -66,6 +67,15 @@ public:
     static constexpr int kBlackEvery = 16;
     // Where merge results and blasts are centred, above the floor.
     static constexpr float kMergeHeight = 0.6f;
+    // The horn's blast around the shoot point.
+    static constexpr float kLabaForce = 900.0f;
+    static constexpr float kLabaRadius = 6.0f;
+    // The magnet prop: taken blocks rise 4 or 5 and end 0.5 to 1.5 from both axes in kCiTieDuration; their
+    // results appear kCiTieDistance from the centre.
+    static constexpr float kCiTieDuration = 1.0f;
+    static constexpr float kCiTieDistance = 5.0f;
+    // Where coins drop from.
+    static constexpr float kCoinDropHeight = 6.0f;
     // The blast of two black blocks.
     static constexpr float kBlackBlastForce = 1000.0f;
     static constexpr float kBlackBlastRadius = 3.0f;
@@ -245,18 +255,53 @@ public:
     bool LevelClearRunning() const { return levelClearRunning_; }
 
     // Stand-ins of rules that come later.
-    // A coin on the board worth `count` - 2: logged.
-    void CreateCoin(int count);
-    // Chest timer: counts down and disarms.
-    void CheckReward();
     // Language choice: "ch" for a Chinese device, else "en".
     void CheckLanguage();
+
+    // Props.
+    // Arms "Ball", "Magnet" or "Bomb" at the shoot point; the waiting block's model is hidden meanwhile.
+    void CreateDaoju(const std::string& name);
+    // Arms the horn; the waiting block's model shows again.
+    void UseLaba();
+    // Disarms a fired prop type; the waiting block's model shows again.
+    void CancelDaoju();
     // The horn, disarmed on release of the shoot control: shooting is enabled again (when a ready block waits).
     void CancelLaba();
-    // Stand-in for the horn blast on press of the shoot control: logged.
+    // The horn blast: every piece within kLabaRadius of the shoot point is pushed back towards the board.
     void LabaClickDown();
-    // Stand-in for firing the armed prop on release of the shoot control: logged.
+    // Fires the armed prop; the waiting block is thrown away and a new one made.
     void DaoJuClickUp();
+    // Removes the block, coin or chest `obj` is part of (from the list of blocks too), without paying.
+    void DestroyCenterBlock(SceneObject& obj);
+    // The ball: the block `mergeBlock` is part of goes one rung up in place (no points, no combo); a black one blasts.
+    void BallDaoJuMerge(SceneObject& mergeBlock);
+    // The magnet: takes equal blocks in pairs (never black ones) and starts CiTieEffect.
+    void GetSameBlock();
+    Routine CiTieEffect();
+    // One pair the magnet took: one block of the next rung, at 5 units from the centre towards their middle.
+    void MagnetDaoJuMerge(const Zintar_BlockItem& block1, const Zintar_BlockItem& block2);
+
+    // Coins and chests.
+    // A coin worth `count` - 2 dropped on a free spot (none when every spot is taken).
+    void CreateCoin(int count);
+    // Chest timer: once per level, RewardTime after it starts, a crow brings a chest to a free "Reward" spot.
+    void CheckReward();
+    // The next chest reward of the configuration's cycle (default 10 coins); advances the cycle.
+    Zintar_RewardData GetBaoXiangData();
+    // A saved coin or chest back on the board, lying where it was.
+    void RestoreCoin(Vec3 position, int lianJiCount);
+    void RestoreBaoXiang(Vec3 position);
+    // The markers of "DaoJuPoint" that are free (and, with `rewardOnly`, named with "Reward").
+    std::vector<SceneObject*> FreeDaoJuPoints(bool rewardOnly);
+
+    // Shows or hides NotClickImage (no input while a prop flies or a target merge runs).
+    void ShowNotClickImage(bool show);
+    void setMagnet(bool on);
+    void shake();
+    void playSound(std::string_view name);
+    // A copy of effect `path` under `parent` at `at` (else at the parent) with uniform `scale`, played and removed
+    // when its particles are done.
+    void spawnEffect(const Zintar_Template& path, SceneObject* parent, std::optional<Vec3> at, float scale);
 
     // The configuration component on the same object (looked up when first needed); nullptr when there is none.
     Zintar_GameManagerModel* GameManagerModel();
@@ -349,13 +394,9 @@ private:
     void dropToFloor(SceneObject& block);
     // The check-in offer and the skin hint that end every layout and restore.
     void afterLayout();
-    void setMagnet(bool on);
-    void shake();
-    void playSound(std::string_view name);
     void stopSound(std::string_view name);
-    // A copy of effect `path` under `parent` at `at` (else at the parent) with uniform `scale`, played and removed
-    // when its particles are done.
-    void spawnEffect(const Zintar_Template& path, SceneObject* parent, std::optional<Vec3> at, float scale);
+    // Shows or hides the waiting shoot block's skin models (its aiming line stays).
+    void showShootBlockModel(bool show);
     // The counter of the current combo, replacing the one on screen.
     void showComboCounter();
     void startBoardTimers();

@@ -1,7 +1,10 @@
 #include "board/board_components.hpp"
 
+#include "board/Zintar_BaoXiangController.hpp"
 #include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_CoinController.hpp"
 #include "board/Zintar_DaoJuPanel.hpp"
+#include "board/Zintar_DaoJuPointItem.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
@@ -14,10 +17,12 @@
 #include "board/Zintar_MergeAndMagneticCtrl.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "board/Zintar_PanelAnima.hpp"
+#include "board/Zintar_RewardController.hpp"
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ScorePanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShootButtonController.hpp"
+#include "board/Zintar_ShootDaoJu.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "platform/scene/component_registry.hpp"
@@ -46,6 +51,13 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_DeadArea>();
     registry.add<Zintar_DeadAreaItem>();
     registry.add<Zintar_GameOverPanel>();
+    registry.add<Zintar_ShootDaoJu>();
+    registry.add<Zintar_DaoJuPointItem>();
+    registry.add<Zintar_CoinController>();
+    registry.add<Zintar_CoinRotate>();
+    registry.add<Zintar_CoinManager>();
+    registry.add<Zintar_BaoXiangController>();
+    registry.add<Zintar_RewardController>();
 }
 
 } // namespace zintar

@@ -43,4 +43,19 @@ void SetLevelLabel(platform::Text* label, int level) {
     label->setText("Lv." + std::to_string(level));
 }
 
+void ShowChestReward() {
+    Zintar_GameManager* manager = Zintar_GameManager::Instance;
+    if (!manager) return;
+    const Zintar_RewardData reward = manager->GetBaoXiangData();
+    platform::log::info("ShowChestReward: the chest gives {} x {}", reward.name, reward.value);
+}
+
+void ShakeCameraOnce() {
+    platform::log::info("ShakeCameraOnce: the camera would shake");
+}
+
+void StartCameraShake() {
+    platform::log::info("StartCameraShake: the camera would shake for a while");
+}
+
 } // namespace zintar

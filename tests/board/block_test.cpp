@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_CoinController.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
@@ -264,9 +265,11 @@ TEST_P(CoinWindow, ShotBlockCollectsCoinsForTwoSeconds) {
     SceneObject& coin = world_.createObject("Coin3");
     coin.transform().setPosition({0.9f, 0.5f, 0});
     coin.addComponent<SphereCollider>(0.4f);
-    log::clearRecent();
+    coin.addComponent<Zintar_CoinController>();
+    Ref<SceneObject> ref(&coin);
     frame();
-    EXPECT_EQ(logged("collected coin 'Coin3'"), GetParam().collected);
+    // Without tweens a collected coin goes at once.
+    EXPECT_EQ(!ref, GetParam().collected);
     EXPECT_TRUE(merges_.empty());
 }
 
@@ -277,8 +280,9 @@ TEST_F(BlockTest, CoinsAreIgnoredWithoutAShot) {
     SceneObject& coin = world_.createObject("Coin1");
     coin.transform().setPosition({0.9f, 0.5f, 0});
     coin.addComponent<SphereCollider>(0.4f);
+    auto& controller = coin.addComponent<Zintar_CoinController>();
     frames(2);
-    EXPECT_FALSE(logged("collected coin"));
+    EXPECT_FALSE(controller.Collected());
 }
 
 struct HalfCase {

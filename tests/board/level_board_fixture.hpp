@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_CoinController.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
@@ -100,6 +101,9 @@ protected:
         SceneObject* made = templates.instantiate(templatePath, at, Quat::identity(), manager_->CenterBlockParent());
         EXPECT_NE(made, nullptr);
         made->setName(name);
+        // A coin "CoinN" is worth N: the combo that made it counted N + 2.
+        if (auto* coin = made->getComponent<Zintar_CoinController>(); coin && name.rfind("Coin", 0) == 0)
+            coin->Init(std::stoi(name.substr(4)) + 2);
         return *made;
     }
     // Makes the next shoot block and waits until it is ready (which saves the board).

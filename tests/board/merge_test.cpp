@@ -24,8 +24,8 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
-#include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 #include "screens/game_assembly.hpp"
+#include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 
 using namespace platform;
 using namespace zintar;
@@ -183,7 +183,7 @@ TEST_P(ComboTest, TheComboEndsAfterItsWindowAndOnlyThreeMergesOrMoreAreRewarded)
     }
     EXPECT_EQ(manager_->lianJiCount, 0);
     EXPECT_EQ(rewardSound, c.rewarded);
-    EXPECT_EQ(logged("CreateCoin: a coin worth 1"), c.rewarded);
+    EXPECT_EQ(manager_->CenterBlockParent()->find("Coin1") != nullptr, c.rewarded) << "a coin worth 1 drops";
     SceneObject* words = find("Canvas/BG/LianJi/guliziAnima");
     EXPECT_EQ(words->activeSelf(), c.rewarded);
     if (c.rewarded) {

@@ -355,7 +355,9 @@ TEST_F(PlaySceneTest, EveryTemplateOfTheControllerLoads) {
     // What the play loop tells them apart by: names and the blocks' layer.
     EXPECT_EQ(templates.instantiate("Zintar/DaoJu/Coin")->name().rfind("Coin", 0), 0u);
     EXPECT_NE(templates.instantiate("Zintar/DaoJu/BaoXiang")->name().find("BaoXiang"), std::string::npos);
-    EXPECT_EQ(templates.instantiate("Zintar/DaoJu/Coin")->layer(), 8);
+    // A coin joins the blocks' layer when it has landed, a chest when it lies on the board.
+    EXPECT_NE(templates.instantiate("Zintar/DaoJu/Coin")->layer(), 8);
+    EXPECT_NE(templates.instantiate("Zintar/DaoJu/BaoXiang")->layer(), 8);
     SceneObject* combo = templates.instantiate("Zintar/UI/LianJiTextEffect");
     ASSERT_NE(combo, nullptr);
     EXPECT_NE(combo->find("TitleImage"), nullptr);

@@ -61,6 +61,8 @@ TEST_F(SavedBoardTest, TheReadyShootBlockSavesTheBoardThatARestartRebuilds) {
     pickUp(manager_->coinPre, "Coin2", {1.5f, 0.75f, 3.5f});
     // Going this frame: not saved.
     pickUp(manager_->coinPre, "Coin5", {-1.5f, 0.75f, 3.5f}).destroy();
+    // Collected and flying off to the wallet: not saved either.
+    pickUp(manager_->coinPre, "Coin3", {0.0f, 0.75f, 4.0f}).getComponent<Zintar_CoinController>()->DestroyCoin();
     readyShootBlock();
     const std::string text = stored();
     const json saved = json::parse(text);

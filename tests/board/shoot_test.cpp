@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/Zintar_CenterBlockController.hpp"
+#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_Rotate.hpp"
@@ -265,11 +266,12 @@ TEST_F(ShootTest, ADragTurnsTheBoardAndTheBlocksWithIt) {
 TEST_F(ShootTest, WithTheHornArmedAPressBlastsAndTheReleaseOnlyDisarms) {
     untilReady();
     Zintar_ShootBlockController* waiting = manager_->ShootBlockCtr();
+    Zintar_DaoJuPanel::Instance->AddDaoJuNum("LaBa", 2);
     manager_->isLaba = true;
     manager_->canShoot = false;
     tapShootControl();
-    EXPECT_TRUE(logged("LabaClickDown"));
-    EXPECT_TRUE(logged("SubDaoJuNum: LaBa x 1"));
+    EXPECT_TRUE(logged("ShakeCameraOnce"));
+    EXPECT_EQ(Zintar_DaoJuPanel::Instance->DaoJuNum("LaBa"), 1) << "one horn is used";
     EXPECT_FALSE(manager_->isLaba);
     EXPECT_TRUE(manager_->canShoot) << "a ready block waits";
     EXPECT_EQ(manager_->ShootBlockCtr(), waiting);
