@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include "board/Zintar_BaoXiangController.hpp"
 #include "board/Zintar_CoinController.hpp"
+#include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_MusicManager.hpp"
 #include "platform/core/log.hpp"
@@ -61,8 +64,12 @@ void Zintar_CenterBlockController::onDestroy() {
     leaveDangerZone();
 }
 
-// Stand-in for the danger-zone rule, which drops a vanished block from its areas while counting down.
-void Zintar_CenterBlockController::leaveDangerZone() {}
+// A block that disappears inside the danger zone no longer holds its countdown.
+void Zintar_CenterBlockController::leaveDangerZone() {
+    Zintar_DeadArea* zone = Zintar_DeadArea::Instance;
+    SceneObject* collider = colliderOBJ.get();
+    if (zone && collider) zone->BlockVanished(*collider);
+}
 
 void Zintar_CenterBlockController::describe(nlohmann::json& node) const {
     node["num"] = mNUm;

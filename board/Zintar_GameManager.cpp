@@ -8,6 +8,7 @@
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
+#include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_MusicManager.hpp"
@@ -16,6 +17,7 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
+#include "board/later_standins.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "platform/anim/skeleton_player.hpp"
@@ -360,6 +362,7 @@ void Zintar_GameManager::SetTargetIndexByNewGame(int target) {
 }
 
 void Zintar_GameManager::TargetPanelClick() {
+    levelClearRunning_ = false;
     if (userHandle) userHandle->SetIsOpenCheck(true);
     canGameOver = true;
     if (SceneObject* panel = TargetPanel.get()) {
@@ -784,9 +787,208 @@ void Zintar_GameManager::SetMagnetciAndMerge(bool bl) {
     SetBlockMerge(bl);
 }
 
-void Zintar_GameManager::CheckTargetScore(const std::string& num, Zintar_CenterBlockController&) {
-    // Stand-in for the level target rule: the comparison is only logged.
-    log::info("CheckTargetScore: '{}' (target '{}')", num, targetScore);
+void Zintar_GameManager::CheckTargetScore(const std::string& mergeNum, Zintar_CenterBlockController& itemCtr) {
+    // 1.
+    if (mergeNum != targetScore) return;
+    // 2.
+    const int next = IndexOf(mergeNum) + 1;
+    std::optional<std::string> nextScore;
+    if (Zintar_GameManagerModel* model = GameManagerModel();
+        model && next > 0 && static_cast<std::size_t>(next) < model->NumList().size())
+        nextScore = model->NumList()[static_cast<std::size_t>(next)];
+    if (!nextScore) {
+        log::info("游戏通关完结");
+        return;
+    }
+    // 3.
+    getTargetScore = true;
+    levelClearRunning_ = true;
+    if (Zintar_DeadArea* zone = Zintar_DeadArea::Instance) zone->ReturnGameOver();
+    canGameOver = false;
+    // 4.
+    targetIndex = next;
+    targetScore = *nextScore;
+    targetBlock = &itemCtr.object();
+    log::info("通关");
+    // 5.
+    canCreateBaoXiang = false;
+    ++tongGuanNum;
+    ++checkinIndex;
+    // 6. Closing a screen switches the danger zone back on; the level clear keeps it off.
+    const std::vector<Ref<SceneObject>> open = openPanelList;
+    for (const auto& panel : open) setActive(panel.get(), false);
+    canGameOver = false;
+    // 7.
+    setMagnet(false);
+    canShoot = false;
+    dropShootBlockAndProp();
+    SetBlockMerge(false);
+    // 9. (before the jump's end, which shows the screens they are on)
+    if (TongGuanModel) TongGuanModel->SetTextureAndNum(mergeNum);
+    if (TargetModel) TargetModel->SetTextureAndNum(targetScore);
+    setLabel(UIflagText.get(), targetScore);
+    // 8. and 10.
+    auto finish = [self = Ref<Zintar_GameManager>(this)] {
+        if (!self) return;
+        setActive(self->NotClickImage.get(), false);
+        if (SceneObject* panel = self->TongGuangPanel.get()) {
+            panel->setActive(true);
+            ShowLevelClearScreen(*panel);
+        }
+        if (pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance()) sdk->showSpotByFinish();
+        self->getTargetScore = false;
+        if (self->userHandle) self->userHandle->SetIsOpenCheck(false);
+    };
+    TweenManager* tm = world().service<TweenManager>();
+    SceneObject& block = itemCtr.object();
+    if (tm) {
+        const float rest = block.transform().position().y;
+        Ref<Zintar_GameManager> self(this);
+        tm->sequence()
+            .append(tweens::move(*tm, block, tweens::Axis::Y, 3.5f, 0.5f).ease(Ease::OutQuad))
+            .append(tweens::move(*tm, block, tweens::Axis::Y, rest, 0.3f).ease(Ease::InQuad).onComplete([self] {
+                if (self) self->shake();
+            }))
+            .target(&block, block.lifetime());
+        // The screen follows even if the block goes meanwhile.
+        tm->sequence().appendInterval(0.8f).appendCallback(finish).target(this, lifetime());
+    } else {
+        finish();
+    }
+    // 11.
+    log::info("下一关");
+}
+
+void Zintar_GameManager::dropShootBlockAndProp() {
+    if (Zintar_ShootBlockController* shooter = shootBlock.get()) shooter->object().destroy();
+    shootBlock.reset();
+    if (SceneObject* prop = currentDaoju.get()) prop->destroy();
+    currentDaoju.reset();
+    isLaba = false;
+    if (Zintar_DaoJuPanel* bar = daoJuPanel.get()) bar->HideCancelPanelAndButton();
+}
+
+void Zintar_GameManager::lowerFlag() {
+    SceneObject* flag = flagObj.get();
+    if (!flag) return;
+    Ref<SceneObject> flagRef(flag);
+    Ref<SceneObject> bannerRef = flagBanner;
+    auto lowered = [flagRef, bannerRef] {
+        if (flagRef) flagRef->setActive(false);
+        if (SceneObject* banner = bannerRef.get()) {
+            banner->transform().setLocalPosition({0.0f, 1.3f, 0.0f});
+            banner->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+        }
+    };
+    if (TweenManager* tm = world().service<TweenManager>()) {
+        tm->killTarget(flag);
+        tweens::move(*tm, *flag, tweens::Axis::Y, -10.0f, 0.3f).onComplete(lowered).target(flag, flag->lifetime());
+    } else {
+        lowered();
+    }
+}
+
+void Zintar_GameManager::TongGuanJiangLi() {
+    // The board stays frozen while it falls, whatever the screens did on closing.
+    setMagnet(false);
+    SetBlockMerge(false);
+    canShoot = false;
+    canGameOver = false;
+    // 1. Coins and chests are not carried into the next level.
+    if (SceneObject* area = centerBlockParent.get()) {
+        for (const auto& child : area->children()) {
+            if (contains(child->name(), "Coin") || contains(child->name(), "BaoXiang")) child->destroy();
+        }
+    }
+    // 2.
+    lowerFlag();
+    TweenManager* tm = world().service<TweenManager>();
+    auto end = [self = Ref<Zintar_GameManager>(this)] {
+        if (!self) return;
+        self->isBeginNewGame = false;
+        setActive(self->TargetPanel.get(), true);
+    };
+    if (!tm) {
+        end();
+        return;
+    }
+    // 3.
+    SceneObject* target = targetBlock.get();
+    const Vec3 p = target ? target->transform().position() : Vec3{};
+    if (target) {
+        tm->sequence()
+            .append(tweens::move(*tm, *target, tweens::Axis::Y, 7.5f, 0.25f).ease(Ease::OutQuad))
+            .append(tweens::move(*tm, *target, Vec3{0.0f, p.y, 0.0f}, 0.25f).ease(Ease::InQuad))
+            .target(target, target->lifetime());
+    }
+    auto holeOpens = [self = Ref<Zintar_GameManager>(this), p] {
+        if (!self) return;
+        self->playSound("explosion");
+        setActive(self->plane.get(), false);
+        if (Animator* hole = self->holePlane.get()) {
+            hole->object().setActive(true);
+            hole->play("holeAnima");
+        }
+        if (SceneObject* block = self->targetBlock.get()) {
+            if (auto* ctr = block->getComponent<Zintar_CenterBlockController>()) ctr->SetMNUm("target");
+            block->setActive(false);
+        }
+        self->Blast(p, kLevelClearBlastForce, kLevelClearBlastRadius);
+        self->spawnEffect(self->bigBombEffect, self->effectPoint.get(), Vec3{0.0f, 0.6f, 0.0f}, 1.0f);
+    };
+    Random& random = this->random();
+    for (const auto& ref : centerBlockList) {
+        Zintar_CenterBlockController* block = ref.get();
+        if (!block) continue;
+        const float h = random.range(1.5f, 4.0f);
+        const float d = random.range(0.2f, 0.5f);
+        SceneObject& o = block->object();
+        tm->sequence()
+            .appendInterval(0.5f)
+            .append(tweens::move(*tm, o, tweens::Axis::Y, h, d).ease(Ease::OutQuad))
+            .append(tweens::move(*tm, o, tweens::Axis::Y, kFallDepth, 1.0f).ease(Ease::InOutQuad))
+            .target(&o, o.lifetime());
+    }
+    tm->sequence()
+        .insertCallback(0.5f, holeOpens)
+        .insertCallback(kLevelClearLength, end)
+        .target(this, lifetime());
+}
+
+std::string Zintar_GameManager::GetLevelRewardBlock() {
+    const int index = targetIndex < 9 ? 4 : targetIndex - 5;
+    if (std::optional<std::string> num = ladderEntry(index, "GetLevelRewardBlock")) levelRewardBlockNum = *num;
+    return levelRewardBlockNum;
+}
+
+void Zintar_GameManager::ReplaceShootBlockByLevel() {
+    dropShootBlockAndProp();
+    canShoot = false;
+    if (levelRewardBlockNum.empty()) GetLevelRewardBlock();
+    Zintar_CenterBlockController* block =
+        createBlock(shootBlockPre, kShootBlockPosition, nullptr, levelRewardBlockNum, kLevelRewardScaleIndex);
+    if (!block) return;
+    auto* shooter = block->object().getComponent<Zintar_ShootBlockController>();
+    if (!shooter) {
+        log::error("ReplaceShootBlockByLevel: '{}' carries no Zintar_ShootBlockController", shootBlockPre);
+        block->object().destroy();
+        return;
+    }
+    shootBlock = shooter;
+    shooter->PlayShootAnimation(shootAnima, levelRewardBlockNum, true);
+}
+
+void Zintar_GameManager::ClearByGameOVer() {
+    // 1. and 3.
+    canShoot = false;
+    dropShootBlockAndProp();
+    // 2. Destroying the blocks runs their hide hook, which empties the danger zone's lists.
+    if (SceneObject* area = centerBlockParent.get()) {
+        for (const auto& child : area->children()) child->destroy();
+    }
+    centerBlockList.clear();
+    // 4.
+    lowerFlag();
 }
 
 void Zintar_GameManager::CheckLianJi() {

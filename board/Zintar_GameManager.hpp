@@ -81,6 +81,13 @@ public:
     static constexpr float kBlackBlastRadius = 3.0f;
     // Seconds an effect without particles is kept.
     static constexpr float kEffectLifetime = 2.0f;
+    // The level clear: the blast where the target block stood, the depth the board falls to, the sequence's length.
+    static constexpr float kLevelClearBlastForce = 500.0f;
+    static constexpr float kLevelClearBlastRadius = 3.0f;
+    static constexpr float kFallDepth = -25.0f;
+    static constexpr float kLevelClearLength = 2.0f;
+    // The player-level reward block is five rungs below the target at most: its scale index.
+    static constexpr int kLevelRewardScaleIndex = 4;
     // Coins in the wallet above which the skin hint is offered.
     static constexpr int kSkinHintCoins = 150;
     // Stored skin ids above this are damage, not a skin (the store offers a handful).
@@ -230,9 +237,24 @@ public:
     // Magnet and merging on or off together (overlay screens).
     void SetMagnetciAndMerge(bool bl);
 
+    // A merge result's number compared with the target at the end of its animation: the level clear when they
+    // are equal (the board frozen, the target advanced, the level-clear screen after the block's jump).
+    void CheckTargetScore(const std::string& mergeNum, Zintar_CenterBlockController& itemCtr);
+    // The level-clear sequence once its rewards are collected: the target block flies to the centre, the floor
+    // opens and the board falls through it; then the target screen announces the next level.
+    void TongGuanJiangLi();
+    // The player-level reward block's number: five rungs below the target, never below ladder index 4.
+    std::string GetLevelRewardBlock();
+    // Puts the player-level reward block at the shoot point in place of the waiting one.
+    void ReplaceShootBlockByLevel();
+    // Empties the board when the game is over: shoot block, blocks, coins, chests and the armed prop go, the flag
+    // comes down.
+    void ClearByGameOVer();
+    // From a level clear until the target screen's confirmation: overlay screens closing meanwhile leave the
+    // board frozen and the danger zone off.
+    bool LevelClearRunning() const { return levelClearRunning_; }
+
     // Stand-ins of rules that come later.
-    // Level target check: logs the number.
-    void CheckTargetScore(const std::string& num, Zintar_CenterBlockController& block);
     // Language choice: "ch" for a Chinese device, else "en".
     void CheckLanguage();
 
@@ -378,8 +400,13 @@ private:
     // The counter of the current combo, replacing the one on screen.
     void showComboCounter();
     void startBoardTimers();
+    // Moves the flag down out of sight, then hides it and resets its banner.
+    void lowerFlag();
+    // Destroys the waiting shoot block and the armed prop, disarms the horn and hides the prop bar's cancel panel.
+    void dropShootBlockAndProp();
 
     bool boardRefused_ = false;
+    bool levelClearRunning_ = false;
     // The merge results in the first half of their animation.
     std::vector<Ref<Zintar_CenterBlockController>> mergeFirstHalves_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/Zintar_GameManager.hpp"
-#include "board/later_standins.hpp"
+#include "board/Zintar_GameOverPanel.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace zintar {
@@ -13,7 +13,7 @@ void Zintar_MergeAndMagneticCtrl::onShow() {
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) return;
     manager->SetMagnetciAndMerge(false);
-    PauseCountTime();
+    if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->PauseCountTime();
     manager->canGameOver = false;
     auto& open = manager->openPanelList;
     if (std::none_of(open.begin(), open.end(), [this](const Ref<SceneObject>& r) { return r.get() == &object(); }))
@@ -24,8 +24,10 @@ void Zintar_MergeAndMagneticCtrl::onHide() {
     if (!CanSet) return;
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) return;
+    if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->ResetCountTime();
+    // A level clear keeps the board frozen and the danger zone off until the next level starts.
+    if (manager->LevelClearRunning()) return;
     manager->SetMagnetciAndMerge(true);
-    ResetCountTime();
     manager->canGameOver = true;
 }
 

@@ -6,7 +6,9 @@
 #include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DaoJuPointItem.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
+#include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
+#include "board/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_LineEffect.hpp"
@@ -46,6 +48,9 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_ScorePanel>();
     registry.add<Zintar_LianJiTextEffect>();
     registry.add<Zintar_MergeAndMagneticCtrl>();
+    registry.add<Zintar_DeadArea>();
+    registry.add<Zintar_DeadAreaItem>();
+    registry.add<Zintar_GameOverPanel>();
     registry.add<Zintar_ShootDaoJu>();
     registry.add<Zintar_DaoJuPointItem>();
     registry.add<Zintar_CoinController>();

@@ -2,16 +2,27 @@
 
 #include "board/Zintar_GameManager.hpp"
 #include "platform/core/log.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "sdk/framework/PomeruSDKTimer.hpp"
 #include "platform/ui/text.hpp"
 
 namespace zintar {
 
-void PauseCountTime() {
-    platform::log::info("PauseCountTime: the game-over countdown waits");
-}
+namespace {
+// Seconds the stand-in leaves the level-clear screen up before claiming.
+constexpr float kLevelClearClaimDelay = 1.5f;
+} // namespace
 
-void ResetCountTime() {
-    platform::log::info("ResetCountTime: the game-over countdown goes on");
+void ShowLevelClearScreen(platform::SceneObject& panel) {
+    platform::log::info("ShowLevelClearScreen: the level-clear rewards are claimed in {} s", kLevelClearClaimDelay);
+    platform::Ref<platform::SceneObject> ref(&panel);
+    pomeru::PomeruSDKTimer::Once(
+        kLevelClearClaimDelay,
+        [ref] {
+            if (ref) ref->setActive(false);
+            if (Zintar_GameManager* manager = Zintar_GameManager::Instance) manager->TongGuanJiangLi();
+        },
+        &panel);
 }
 
 void ShowUpgradePanel(int level) {

@@ -4,14 +4,15 @@
 #include <string>
 
 namespace platform {
+class SceneObject;
 class Text;
 }
 
 namespace zintar {
 
-// The game-over countdown waits while an overlay screen is open, and goes on when it closes.
-void PauseCountTime();
-void ResetCountTime();
+// The level-clear screen `panel` was shown: the stand-in claims its rewards after a moment (as its claim button
+// would), hides it and runs the level-clear sequence. Hiding the screen first drops the claim.
+void ShowLevelClearScreen(platform::SceneObject& panel);
 // The level-up reward screen for the level just reached.
 void ShowUpgradePanel(int level);
 // The level bar's label with the level as its first parameter: through the writer installed by the screens (the
