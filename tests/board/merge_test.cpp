@@ -24,6 +24,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
+#include "play_board_fixture.hpp"
 #include "screens/game_assembly.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 
@@ -32,67 +33,26 @@ using namespace zintar;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// The shipped play scene before its target screen is confirmed: no layout, the magnet on. The tests put the blocks
-// where they need them. `stored` is what the store holds at start.
-class MergeTest : public ::testing::Test {
+// The play scene with the magnet on. `stored` is what the store holds at start.
+class MergeTest : public board_test::PlayBoardTest {
 protected:
     void SetUp() override { launch(); }
-    void TearDown() override { app_.reset(); }
 
     void launch(const std::function<void(MemoryStore&)>& stored = {}) {
-        app_.reset();
-        AppOptions options;
-        options.headless = true;
-        options.seed = 7;
-        options.scene = "Zintar_Game";
-        EngineParts parts = gameParts();
-        auto store = std::make_unique<MemoryStore>();
-        if (stored) stored(*store);
-        store_ = store.get();
-        parts.store = std::move(store);
-        parts.host = std::make_unique<ScriptedHost>();
-        app_ = assembleApplication(options, std::move(parts));
-        ASSERT_TRUE(app_->start());
-        frames(1);
-        manager_ = Zintar_GameManager::Instance;
+        startPlayScene(stored);
+        if (HasFatalFailure()) return;
         panel_ = Zintar_ScorePanel::Instance;
         magnet_ = Zintar_Magnetic::Instance;
-        ASSERT_NE(manager_, nullptr);
         ASSERT_NE(panel_, nullptr);
         ASSERT_NE(magnet_, nullptr);
         log::clearRecent();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) app_->frame(kFrame);
-    }
-    void seconds(float s) { frames(static_cast<int>(std::ceil(s / kFrame))); }
-    SceneObject* find(std::string_view path) const { return app_->world().find(path); }
-    int minLayer() const { return *app_->world().layers().byName("Min"); }
-
     // A block of the board with `num` standing on the floor at (x, z).
     Zintar_CenterBlockController& place(const std::string& num, float x, float z, bool canMerge = true) {
-        auto& templates = app_->world().require<Templates>();
-        SceneObject* made = templates.instantiate(manager_->centerBlockPre, {x, 0.6f, z}, Quat::identity(),
-                                                  manager_->CenterBlockParent());
-        EXPECT_NE(made, nullptr);
-        auto* block = made->getComponent<Zintar_CenterBlockController>();
-        manager_->ChangeLayer(*made, "Min");
-        block->Init(num, num == "black" ? 0 : manager_->IndexOf(num));
-        block->PosCheek();
-        block->SetCanMerge(canMerge);
-        manager_->centerBlockList.emplace_back(block);
-        return *block;
-    }
-    std::string rung(int index) { return *manager_->ladderEntry(index, "test"); }
-    std::vector<std::string> numbersInPlay() const {
-        std::vector<std::string> nums;
-        for (const auto& ref : manager_->CenterBlockList())
-            if (ref && !ref->object().isDestroying()) nums.push_back(ref->MNUm());
-        std::sort(nums.begin(), nums.end());
-        return nums;
+        Zintar_CenterBlockController& block = PlayBoardTest::place(num, x, z);
+        block.SetCanMerge(canMerge);
+        return block;
     }
     // Merges a fresh pair of `num` through the controller, as a contact would.
     void mergePair(const std::string& num) {
@@ -101,25 +61,13 @@ protected:
         a.isClear = b.isClear = true;
         manager_->BlockMerge(a, b);
     }
-    static std::vector<std::string> sorted(std::vector<std::string> nums) {
-        std::sort(nums.begin(), nums.end());
-        return nums;
-    }
     // Whether the audio manager has a source of `clip` (finished sources go at the end of their frame).
     static bool played(std::string_view clip) {
         for (auto& entry : pomeru::PomeruSDK_AudioMgr::GetInstance()->audioList)
             if (entry.source && pomeru::PomeruSDK_AudioMgr::clipName(*entry.source) == clip) return true;
         return false;
     }
-    static bool logged(std::string_view part) {
-        for (const auto& line : log::recent(200))
-            if (line.text.find(part) != std::string::npos) return true;
-        return false;
-    }
 
-    std::unique_ptr<Application> app_;
-    MemoryStore* store_ = nullptr;
-    Zintar_GameManager* manager_ = nullptr;
     Zintar_ScorePanel* panel_ = nullptr;
     Zintar_Magnetic* magnet_ = nullptr;
 };

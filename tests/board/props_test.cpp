@@ -29,6 +29,7 @@
 #include "platform/ui/input.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
+#include "play_board_fixture.hpp"
 #include "screens/game_assembly.hpp"
 
 using namespace platform;
@@ -36,75 +37,26 @@ using namespace zintar;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// The shipped play scene before its target screen is confirmed (no layout, no shoot block) with the magnet's pull
-// off; the tests put blocks, coins and chests where they need them. `stored` is what the store holds at start.
-class PropsTest : public ::testing::Test {
+// The play scene with the magnet's pull off. `stored` is what the store holds at start.
+class PropsTest : public board_test::PlayBoardTest {
 protected:
     void SetUp() override { launch(); }
-    void TearDown() override { app_.reset(); }
 
     void launch(const std::function<void(MemoryStore&)>& stored = {}) {
-        app_.reset();
-        AppOptions options;
-        options.headless = true;
-        options.seed = 7;
-        options.scene = "Zintar_Game";
-        EngineParts parts = gameParts();
-        auto store = std::make_unique<MemoryStore>();
-        if (stored) stored(*store);
-        store_ = store.get();
-        parts.store = std::move(store);
-        parts.host = std::make_unique<ScriptedHost>();
-        app_ = assembleApplication(options, std::move(parts));
-        ASSERT_TRUE(app_->start());
-        frames(1);
-        manager_ = Zintar_GameManager::Instance;
+        startPlayScene(stored);
+        if (HasFatalFailure()) return;
         bar_ = Zintar_DaoJuPanel::Instance;
-        ASSERT_NE(manager_, nullptr);
         ASSERT_NE(bar_, nullptr);
-        Zintar_Magnetic::Instance->m_Force = 0;
+        magnetOff();
         log::clearRecent();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) app_->frame(kFrame);
-    }
-    void seconds(float s) { frames(static_cast<int>(std::ceil(s / kFrame))); }
-    SceneObject* find(std::string_view path) const { return app_->world().find(path); }
-    int minLayer() const { return *app_->world().layers().byName("Min"); }
-    std::string rung(int index) { return *manager_->ladderEntry(index, "test"); }
-
-    Zintar_CenterBlockController& place(const std::string& num, float x, float z) {
-        auto& templates = app_->world().require<Templates>();
-        SceneObject* made = templates.instantiate(manager_->centerBlockPre, {x, 0.6f, z}, Quat::identity(),
-                                                  manager_->CenterBlockParent());
-        EXPECT_NE(made, nullptr);
-        auto* block = made->getComponent<Zintar_CenterBlockController>();
-        manager_->ChangeLayer(*made, "Min");
-        block->Init(num, num == "black" ? 0 : manager_->IndexOf(num));
-        block->PosCheek();
-        manager_->centerBlockList.emplace_back(block);
-        return *block;
-    }
     // A coin lying on the board, as a restored one does.
     Zintar_CoinController& coinAt(float x, float z, int lianJiCount) {
         manager_->RestoreCoin({x, 0.5f, z}, lianJiCount);
         SceneObject* parent = manager_->CenterBlockParent();
         SceneObject& coin = parent->child(parent->childCount() - 1);
         return *coin.getComponent<Zintar_CoinController>();
-    }
-    std::vector<std::string> numbersInPlay() const {
-        std::vector<std::string> nums;
-        for (const auto& ref : manager_->CenterBlockList())
-            if (ref && !ref->object().isDestroying()) nums.push_back(ref->MNUm());
-        std::sort(nums.begin(), nums.end());
-        return nums;
-    }
-    std::vector<std::string> sorted(std::vector<std::string> nums) {
-        std::sort(nums.begin(), nums.end());
-        return nums;
     }
     // Live children of the play area whose name contains `part`.
     std::vector<SceneObject*> pieces(std::string_view part) const {
@@ -124,19 +76,11 @@ protected:
         manager_->centerBlockList.clear();
         frames(1);
     }
-    static bool logged(std::string_view part) {
-        for (const auto& line : log::recent(400))
-            if (line.text.find(part) != std::string::npos) return true;
-        return false;
-    }
     static float speed(const SceneObject& o) {
         const RigidBody* body = o.getComponent<RigidBody>();
         return body ? body->velocity().magnitude() : 0.0f;
     }
 
-    std::unique_ptr<Application> app_;
-    MemoryStore* store_ = nullptr;
-    Zintar_GameManager* manager_ = nullptr;
     Zintar_DaoJuPanel* bar_ = nullptr;
 };
 
