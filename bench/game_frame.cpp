@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bare_bullet.hpp"
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
@@ -199,17 +200,7 @@ struct Bare {
                                      (1.0f + Zintar_CenterBlockController::kBodyAngularDrag * kStep));
         }
         world.stepSimulation(kStep, 0, kStep);
-        for (std::size_t i = 0; i < blocks.size(); ++i) poses[i] = blocks[i]->getWorldTransform();
-        touching = 0;
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            for (int j = 0; j < m->getNumContacts(); ++j) {
-                if (m->getContactPoint(j).getDistance() <= 0.01f) {
-                    ++touching;
-                    break;
-                }
-            }
-        }
+        touching = readBackStep(blocks, poses, dispatcher);
     }
     ~Bare() {
         for (auto& body : blocks) world.removeRigidBody(body.get());

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bare_bullet.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace {
@@ -145,17 +146,7 @@ struct Bare {
             body->setAngularVelocity(body->getAngularVelocity() / (1.0f + kAngularDrag * kStep));
         }
         world.stepSimulation(kStep, 0, kStep);
-        for (std::size_t i = 0; i < blocks.size(); ++i) poses[i] = blocks[i]->getWorldTransform();
-        touching = 0;
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            for (int j = 0; j < m->getNumContacts(); ++j) {
-                if (m->getContactPoint(j).getDistance() <= 0.01f) {
-                    ++touching;
-                    break;
-                }
-            }
-        }
+        touching = readBackStep(blocks, poses, dispatcher);
     }
     ~Bare() {
         for (auto& body : blocks) world.removeRigidBody(body.get());

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "support/png_encode.hpp"
 
 #include <cstdint>
 #include <span>
@@ -13,21 +12,9 @@
 namespace platform {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes encodePng(int width, int height, int channels, const Bytes& pixels) {
-    Bytes png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<Bytes*>(context);
-            auto* bytes = static_cast<const std::uint8_t*>(data);
-            out->insert(out->end(), bytes, bytes + size);
-        },
-        &png, width, height, channels, pixels.data(), width * channels);
-    return png;
-}
-
-const Bytes kRgbaPixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 50, 60, 70, 80, 1, 2, 3, 4};
+using testing_support::Bytes;
+using testing_support::encodePng;
+using testing_support::kRgbaPixels;
 
 Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());
