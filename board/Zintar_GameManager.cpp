@@ -991,6 +991,14 @@ void Zintar_GameManager::ClearByGameOVer() {
     lowerFlag();
 }
 
+void Zintar_GameManager::StartOverFromFirstTarget() {
+    ClearByGameOVer();
+    SetTongGuanNum(0);
+    if (Zintar_ScorePanel* score = Zintar_ScorePanel::Instance) score->SetLevel(1);
+    store().deleteKey(Zintar_DataSaveAndLoad::kStoreKey);
+    SetTargetIndexByNewGame(FirstTargetIndex);
+}
+
 void Zintar_GameManager::CheckLianJi() {
     if (nowLianJiTime <= 0) return;
     nowLianJiTime -= world().clock().deltaTime();

@@ -250,6 +250,10 @@ public:
     // Empties the board when the game is over: shoot block, blocks, coins, chests and the armed prop go, the flag
     // comes down.
     void ClearByGameOVer();
+    // Giving up on the game-over screen and the settings restart: the board is cleared, the cleared-level count goes
+    // to 0, the player level to 1, the stored board is deleted (a kill before the next save starts as a first start
+    // does) and a new game begins from the first target.
+    void StartOverFromFirstTarget();
     // From a level clear until the target screen's confirmation: overlay screens closing meanwhile leave the
     // board frozen and the danger zone off.
     bool LevelClearRunning() const { return levelClearRunning_; }

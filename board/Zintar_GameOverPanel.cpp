@@ -6,7 +6,6 @@
 
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_MusicManager.hpp"
-#include "board/Zintar_ScorePanel.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
@@ -65,10 +64,7 @@ void Zintar_GameOverPanel::countdownEnded() {
     log::info("游戏结束: a new game from the first target");
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) return;
-    manager->ClearByGameOVer();
-    manager->SetTongGuanNum(0);
-    if (Zintar_ScorePanel* score = Zintar_ScorePanel::Instance) score->SetLevel(1);
-    manager->SetTargetIndexByNewGame(manager->FirstTargetIndex);
+    manager->StartOverFromFirstTarget();
 }
 
 void Zintar_GameOverPanel::StopCountTime() {

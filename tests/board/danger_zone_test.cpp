@@ -131,7 +131,7 @@ TEST_F(DangerZoneTest, AnOverlayScreenPausesTheCountdownAndClosingItResumesFromW
 
 TEST_F(DangerZoneTest, ACountdownThatRunsOutClearsTheBoardAndStartsANewGameFromTheFirstTarget) {
     readyShootBlock();
-    const std::string saved = stored();
+    ASSERT_NE(stored(), "");
     auto& block = place(rung(2), kRim, 0);
     tag(block);
     place(rung(3), 0, 0);
@@ -150,8 +150,8 @@ TEST_F(DangerZoneTest, ACountdownThatRunsOutClearsTheBoardAndStartsANewGameFromT
     EXPECT_EQ(manager_->tongGuanNum, 0);
     EXPECT_EQ(manager_->targetIndex, manager_->FirstTargetIndex);
     EXPECT_TRUE(find("Canvas/BG/TargetPanel")->activeSelf());
-    // No save at game over: a restart now restores the last ready board.
-    EXPECT_EQ(stored(), saved);
+    // Starting over deletes the stored board: a kill before the next save starts as a first start does.
+    EXPECT_EQ(stored(), "");
 }
 
 } // namespace
