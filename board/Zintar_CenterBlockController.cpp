@@ -8,7 +8,7 @@
 #include "board/Zintar_CoinController.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_MusicManager.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/contact.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -240,7 +240,7 @@ void Zintar_CenterBlockController::collectCoin(SceneObject& coin) {
         return;
     }
     if (!controller->DestroyCoin()) return;
-    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) {
+    if (Zintar_BoardMusic* music = Zintar_BoardMusic::Instance) {
         music->PlaySound("coin_hit01");
         music->PlaySound("coin_hit02");
         music->Shake();
@@ -254,7 +254,7 @@ void Zintar_CenterBlockController::collectBaoXiang(SceneObject& chest) {
         return;
     }
     if (!controller->DestroyBaoXiang()) return;
-    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) {
+    if (Zintar_BoardMusic* music = Zintar_BoardMusic::Instance) {
         music->PlaySound("baoXiang_hit");
         music->Shake();
     }

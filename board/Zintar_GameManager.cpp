@@ -11,8 +11,7 @@
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
-#include "board/Zintar_MusicManager.hpp"
-#include "board/Zintar_PanelAnima.hpp"
+#include "board/screen_seams.hpp"
 #include "board/Zintar_ScorePanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
@@ -312,15 +311,15 @@ void Zintar_GameManager::setMagnet(bool on) {
 }
 
 void Zintar_GameManager::shake() {
-    if (Zintar_MusicManager::Instance) Zintar_MusicManager::Instance->Shake();
+    if (Zintar_BoardMusic::Instance) Zintar_BoardMusic::Instance->Shake();
 }
 
 void Zintar_GameManager::playSound(std::string_view name) {
-    if (Zintar_MusicManager::Instance) Zintar_MusicManager::Instance->PlaySound(name);
+    if (Zintar_BoardMusic::Instance) Zintar_BoardMusic::Instance->PlaySound(name);
 }
 
 void Zintar_GameManager::stopSound(std::string_view name) {
-    if (Zintar_MusicManager::Instance) Zintar_MusicManager::Instance->StopSound(name);
+    if (Zintar_BoardMusic::Instance) Zintar_BoardMusic::Instance->StopSound(name);
 }
 
 void Zintar_GameManager::spawnEffect(const Zintar_Template& path, SceneObject* parent, std::optional<Vec3> at,
@@ -358,20 +357,14 @@ void Zintar_GameManager::SetTargetIndexByNewGame(int target) {
     isBeginNewGame = true;
     if (TargetModel) TargetModel->SetTextureAndNum(targetScore);
     setLabel(UIflagText.get(), targetScore);
-    setActive(TargetPanel.get(), true);
+    ShowPanel(TargetPanel.get());
 }
 
 void Zintar_GameManager::TargetPanelClick() {
     levelClearRunning_ = false;
     if (userHandle) userHandle->SetIsOpenCheck(true);
     canGameOver = true;
-    if (SceneObject* panel = TargetPanel.get()) {
-        if (auto* anima = panel->getComponent<Zintar_PanelAnima>()) {
-            anima->ClockButtonClick();
-        } else {
-            panel->setActive(false);
-        }
-    }
+    HidePanel(TargetPanel.get());
     if (isBeginNewGame) {
         BeginNewGame();
     } else {
@@ -906,7 +899,7 @@ void Zintar_GameManager::TongGuanJiangLi() {
     auto end = [self = Ref<Zintar_GameManager>(this)] {
         if (!self) return;
         self->isBeginNewGame = false;
-        setActive(self->TargetPanel.get(), true);
+        ShowPanel(self->TargetPanel.get());
     };
     if (!tm) {
         end();

@@ -14,7 +14,7 @@
 #include "board/Zintar_RewardController.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShootDaoJu.hpp"
-#include "board/later_standins.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -132,7 +132,7 @@ void Zintar_GameManager::LabaClickDown() {
     } else {
         log::error("LabaClickDown: the scene has no shoot point");
     }
-    ShakeCameraOnce();
+    ShakeCamera();
     playSound("laba_use");
 }
 

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_MusicManager.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
@@ -56,7 +56,7 @@ void Zintar_GameOverPanel::onFrame() {
 }
 
 void Zintar_GameOverPanel::countdownEnded() {
-    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->PlaySound("gameOver");
+    if (Zintar_BoardMusic* music = Zintar_BoardMusic::Instance) music->PlaySound("gameOver");
     countTime = kCountTime;
     isCountTime = false;
     setText("");

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_MusicManager.hpp"
+#include "board/screen_seams.hpp"
 #include "board/later_standins.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
@@ -47,7 +47,7 @@ template <typename T> T* componentAt(SceneObject& root, std::string_view path) {
 }
 
 void play(std::string_view sound) {
-    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->PlaySound(sound);
+    if (Zintar_BoardMusic* music = Zintar_BoardMusic::Instance) music->PlaySound(sound);
 }
 
 } // namespace

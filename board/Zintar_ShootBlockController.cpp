@@ -5,7 +5,7 @@
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_MusicManager.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/line_renderer.hpp"
 #include "platform/core/log.hpp"
@@ -164,7 +164,7 @@ void Zintar_ShootBlockController::Shoot(SceneObject& shootPoint, int shootForce)
     if (appearing_) cutAppearanceShort();
     ready_ = false;
     // 1.
-    if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) {
+    if (Zintar_BoardMusic* music = Zintar_BoardMusic::Instance) {
         music->PlaySound("shoot");
         music->Shake();
     }

@@ -4,7 +4,7 @@
 
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
-#include "board/later_standins.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/layers.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -82,7 +82,7 @@ void Zintar_ShootDaoJu::Hit(SceneObject* other) {
         manager->setMagnet(false);
         manager->Blast(p, kBlastForce, kBlastRadius);
         manager->setMagnet(true);
-        StartCameraShake();
+        ShakeCamera();
         manager->spawnEffect(manager->BigBombEffect(), manager->EffectPoint(), Vec3{p.x, kEffectHeight, p.z}, 1.0f);
         manager->playSound("explosion");
     } else if (contains(name, "Ball")) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "board/Zintar_MusicManager.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
@@ -52,7 +52,7 @@ void Zintar_UserHandle::onFrame() {
     if (std::abs(now - lasterTime) > TimeOffset && playAnima) {
         playAnima = false;
         showFinger(true);
-        if (Zintar_MusicManager* music = Zintar_MusicManager::Instance) music->PlaySound(kHintSound);
+        if (Zintar_BoardMusic* music = Zintar_BoardMusic::Instance) music->PlaySound(kHintSound);
         if (SkeletonPlayer* anima = fingerAnima01.get()) anima->setAnimation(0, kFingerAnimation, true);
     }
 }

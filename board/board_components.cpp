@@ -13,10 +13,7 @@
 #include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_LineEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
-#include "board/Zintar_MaskPlus.hpp"
 #include "board/Zintar_MergeAndMagneticCtrl.hpp"
-#include "board/Zintar_MusicManager.hpp"
-#include "board/Zintar_PanelAnima.hpp"
 #include "board/Zintar_RewardController.hpp"
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ScorePanel.hpp"
@@ -36,9 +33,6 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_DataSaveAndLoad>();
     registry.add<Zintar_Magnetic>();
     registry.add<Zintar_ShowModel>();
-    registry.add<Zintar_PanelAnima>();
-    registry.add<Zintar_MaskPlus>();
-    registry.add<Zintar_MusicManager>();
     registry.add<Zintar_CenterBlockController>();
     registry.add<Zintar_ShootBlockController>();
     registry.add<Zintar_LineEffect>();

@@ -50,12 +50,4 @@ void ShowChestReward() {
     platform::log::info("ShowChestReward: the chest gives {} x {}", reward.name, reward.value);
 }
 
-void ShakeCameraOnce() {
-    platform::log::info("ShakeCameraOnce: the camera would shake");
-}
-
-void StartCameraShake() {
-    platform::log::info("StartCameraShake: the camera would shake for a while");
-}
-
 } // namespace zintar

@@ -23,8 +23,5 @@ void SetLevelLabelWriter(void (*writer)(platform::Text* label, int level));
 // The chest reward screen, opened when a collected chest has flown off: the stand-in takes the next reward of the
 // chest cycle (GetBaoXiangData) and notes it; nothing is paid yet.
 void ShowChestReward();
-// The camera's short shake (the horn) and its longer one (the bomb).
-void ShakeCameraOnce();
-void StartCameraShake();
 
 } // namespace zintar

@@ -6,6 +6,13 @@
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
 #include "screens/Zintar_Loading.hpp"
+#include "screens/Zintar_ButtonAction.hpp"
+#include "screens/Zintar_EffectCallBack.hpp"
+#include "screens/Zintar_MaskPlus.hpp"
+#include "screens/Zintar_MusicManager.hpp"
+#include "screens/Zintar_PanelAnima.hpp"
+#include "screens/Zintar_SettingPanel.hpp"
+#include "screens/Zintar_ShakeCamera.hpp"
 #include "screens/Zintar_i18nMgr.hpp"
 
 namespace zintar {
@@ -29,6 +36,17 @@ void registerScreensComponents(platform::ComponentRegistry& registry) {
     registry.add<Zintar_i18nLabel>();
     registry.add<Zintar_i18nSprite>();
     registry.add<Zintar_Loading>();
+    InstallPanelSeams();
+    InstallCameraShakeSeam();
+    registry.add<Zintar_MusicManager>();
+    registry.add<Zintar_PanelAnima>();
+    registry.add<Zintar_SettingPanel>();
+    registry.add<Zintar_OpenPanelButton>();
+    registry.add<Zintar_ShakeCamera>();
+    registry.add<Zintar_EffectCallBack>();
+    registry.add<Zintar_ButtonAction>();
+    registry.add<Zintar_ModelRotate>();
+    registry.add<Zintar_MaskPlus>();
 }
 
 } // namespace zintar

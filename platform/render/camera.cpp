@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/log.hpp"
 #include "platform/scene/enum_setting.hpp"
 #include "platform/scene/world.hpp"
@@ -50,9 +52,15 @@ void Camera::setClipPlanes(float nearPlane, float farPlane) {
 }
 
 void Camera::setViewport(Vec2 position, Vec2 size) {
-    viewportPosition_ = {clamp01(position.x), clamp01(position.y)};
-    viewportSize_ = {std::clamp(size.x, 0.0f, 1.0f - viewportPosition_.x),
-                     std::clamp(size.y, 0.0f, 1.0f - viewportPosition_.y)};
+    // Up to one target beyond each edge; a position that is no number counts as 0, a size as nothing.
+    auto edge = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
+    viewportPosition_ = {edge(position.x), edge(position.y)};
+    auto extent = [](float v, float from) { return std::isfinite(v) ? std::clamp(v, 0.0f, 2.0f - from) : 0.0f; };
+    viewportSize_ = {extent(size.x, viewportPosition_.x), extent(size.y, viewportPosition_.y)};
+}
+
+void Camera::describe(nlohmann::json& node) const {
+    node["viewport"] = {viewportPosition_.x, viewportPosition_.y, viewportSize_.x, viewportSize_.y};
 }
 
 void Camera::setTargetTextureSize(Vec2 pixels) {

@@ -46,7 +46,9 @@ public:
     // Invalid ranges (near <= 0 for perspective, far <= near) are refused with a warning.
     void setClipPlanes(float nearPlane, float farPlane);
 
-    // Normalised viewport: position and size as fractions of the target, origin bottom-left.
+    // Normalised viewport: position and size as fractions of the target, origin bottom-left. It may reach up to one
+    // target past the edges (a shake moves an edge a little off the screen): the view keeps the projection of the
+    // whole rect and what falls outside the target is not drawn.
     Vec2 viewportPosition() const { return viewportPosition_; }
     Vec2 viewportSize() const { return viewportSize_; }
     void setViewport(Vec2 position, Vec2 size);
@@ -97,6 +99,8 @@ public:
     Ray screenPointToRay(Vec2 screen) const;
 
     void settings(SettingsVisitor& s) override;
+    // "viewport": [x, y, width, height].
+    void describe(nlohmann::json& node) const override;
 
 private:
     Vec3 ndcToWorld(Vec3 ndc) const;

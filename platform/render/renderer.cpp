@@ -207,4 +207,28 @@ void NullRenderer::onRender() {
     }
 }
 
+void Renderer::setGlobalVector(std::string_view name, std::optional<std::array<float, 4>> value) {
+    if (value) {
+        globals_.insert_or_assign(std::string(name), *value);
+    } else if (auto it = globals_.find(name); it != globals_.end()) {
+        globals_.erase(it);
+    }
+    if (name != kMaskClip) return;
+    screenClip_.reset();
+    if (value) {
+        const auto& v = *value;
+        screenClip_ = Rect{v[0], v[1], v[2] - v[0], v[3] - v[1]};
+    }
+}
+
+std::optional<std::array<float, 4>> Renderer::globalVector(std::string_view name) const {
+    if (auto it = globals_.find(name); it != globals_.end()) return it->second;
+    return std::nullopt;
+}
+
+void Renderer::setScreenClip(std::optional<Rect> fractions) {
+    if (!fractions) return setGlobalVector(kMaskClip, std::nullopt);
+    setGlobalVector(kMaskClip, std::array<float, 4>{fractions->x, fractions->y, fractions->xMax(), fractions->yMax()});
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 // The renderer system shared by the GLES and headless renderers: frame stats, screenshots, passes, fonts, sizes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -92,10 +93,15 @@ public:
     bool addTexture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
     bool addTexture(std::string name, DecodedImage image);
 
-    // The rect of the frame, as fractions with the origin at the bottom-left, that cameras which clip to the screen
-    // rect draw inside (Camera::clipsToScreenRect); none: they draw all of their viewport. A screen's mask helper
-    // publishes the rect of the list or panel that shows 3D content.
-    void setScreenClip(std::optional<Rect> fractions) { screenClip_ = fractions; }
+    // Named four-float values every frame's shaders may read (as the shader globals of that name); none: unset.
+    void setGlobalVector(std::string_view name, std::optional<std::array<float, 4>> value);
+    std::optional<std::array<float, 4>> globalVector(std::string_view name) const;
+
+    // The global "_MaskClip" (left, bottom, right, top as fractions of the frame, origin bottom-left): cameras that
+    // clip to the screen rect draw inside it (Camera::clipsToScreenRect); unset, they draw all of their viewport. A
+    // screen's mask helper publishes the rect of the list or panel that shows 3D content.
+    static constexpr std::string_view kMaskClip = "_MaskClip";
+    void setScreenClip(std::optional<Rect> fractions);
     const std::optional<Rect>& screenClip() const { return screenClip_; }
 
 protected:
@@ -127,6 +133,7 @@ private:
     std::map<std::string, Vec2, std::less<>> addedTextureSizes_;
     std::map<std::string, std::optional<Vec2>, std::less<>> fileTextureSizes_;
     std::map<std::string, Vec2, std::less<>> renderTextureSizes_;
+    std::map<std::string, std::array<float, 4>, std::less<>> globals_;
     std::optional<Rect> screenClip_;
     std::uint64_t fileSizesGeneration_ = 0;
 };

@@ -31,6 +31,7 @@ std::unique_ptr<SceneObject> Templates::build(std::string_view templatePath) {
     if (!asset) return nullptr;
     auto tree = builder_.build(*asset->description, templatePath);
     lookedUp_.clear();
+    if (tree) tree->setTemplateSource(std::string(templatePath));
     return tree;
 }
 

@@ -38,6 +38,11 @@ public:
     // Sets the layer of this object and of every object below it.
     void setLayerRecursively(int layer);
 
+    // The resource path of the template this object is the root of (made from it, or placed in a scene or template
+    // by path); empty for every other object.
+    const std::string& templateSource() const { return templateSource_; }
+    void setTemplateSource(std::string path) { templateSource_ = std::move(path); }
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
@@ -132,6 +137,7 @@ private:
     Transform transform_;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::string templateSource_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

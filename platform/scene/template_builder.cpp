@@ -60,6 +60,7 @@ public:
             const json* inner = lookup_ ? lookup_(path) : nullptr;
             if (!inner) fail(where, "template '" + path + "' not found");
             o = object(*inner, where + " <" + path + ">", depth + 1);
+            o->setTemplateSource(path);
             applyOverrides(*o, d, where, /*allowBody=*/false, depth);
         } else {
             if (made_ >= objectBudget_) {
@@ -188,6 +189,7 @@ public:
 private:
     std::unique_ptr<SceneObject> object(const SceneObject& from, const std::string& where) {
         auto o = world_.createDetached(from.name());
+        o->setTemplateSource(from.templateSource());
         copies_[&from] = o.get();
         o->setTag(from.tag());
         o->setLayer(from.layer());

@@ -24,8 +24,8 @@ struct PointerEvent {
     Vec2 scrollDelta;
 };
 
-// An event goes to the first component implementing its interface on the hit object, or else on the
-// nearest parent that has one.
+// An event goes to the components implementing its interface on the hit object, or else on the nearest parent
+// that has one.
 struct PointerDownHandler {
     virtual ~PointerDownHandler() = default;
     virtual void onPointerDown(const PointerEvent& event) = 0;

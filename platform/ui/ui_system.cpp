@@ -33,11 +33,19 @@ template <typename H> SceneObject* handlerObject(SceneObject* hit) {
     return nullptr;
 }
 
+// Every enabled component of `object` implementing H hears it, in their order (a button and its press animation).
 template <typename H, typename F> void send(SceneObject* object, const char* hook, F&& call) {
-    auto [component, handler] = handlerOn<H>(object);
-    if (!handler) return;
-    // Captured by copy: clang before 16 (as in older Android NDKs) cannot capture a structured binding.
-    World::guarded(*component, hook, [&, handler = handler] { call(*handler); });
+    if (!object) return;
+    std::vector<std::pair<Ref<Component>, H*>> handlers;
+    for (const auto& c : object->components()) {
+        if (!c->enabled() || c->isDestroying()) continue;
+        if (auto* h = componentCast<H>(c.get())) handlers.emplace_back(Ref<Component>(c.get()), h);
+    }
+    for (auto& [component, handler] : handlers) {
+        if (!component || !component->enabled()) continue;
+        // Captured by copy: clang before 16 (as in older Android NDKs) cannot capture a structured binding.
+        World::guarded(*component, hook, [&, handler = handler] { call(*handler); });
+    }
 }
 
 std::vector<SceneObject*> chainOf(SceneObject* hit) {

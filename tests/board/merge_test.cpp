@@ -10,7 +10,7 @@
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
-#include "board/Zintar_MusicManager.hpp"
+#include "screens/Zintar_MusicManager.hpp"
 #include "board/Zintar_ScorePanel.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/application.hpp"

@@ -11,6 +11,7 @@
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_Rotate.hpp"
+#include "screens/Zintar_ShakeCamera.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "platform/anim/line_renderer.hpp"
@@ -270,7 +271,8 @@ TEST_F(ShootTest, WithTheHornArmedAPressBlastsAndTheReleaseOnlyDisarms) {
     manager_->isLaba = true;
     manager_->canShoot = false;
     tapShootControl();
-    EXPECT_TRUE(logged("ShakeCameraOnce"));
+    ASSERT_NE(Zintar_ShakeCamera::Instance, nullptr);
+    EXPECT_TRUE(Zintar_ShakeCamera::Instance->isshakeCamera) << "the horn jolts the camera";
     EXPECT_EQ(Zintar_DaoJuPanel::Instance->DaoJuNum("LaBa"), 1) << "one horn is used";
     EXPECT_FALSE(manager_->isLaba);
     EXPECT_TRUE(manager_->canShoot) << "a ready block waits";

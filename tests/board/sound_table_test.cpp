@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "board/Zintar_MusicManager.hpp"
+#include "screens/Zintar_MusicManager.hpp"
 #include "board/Zintar_SoundTable.hpp"
 #include "platform/app/application.hpp"
 #include "platform/audio/audio_source.hpp"

@@ -249,13 +249,56 @@ void drawBadge(Image& image) {
     g.fill(box({w / 2, h / 2}, {w / 2 - 1, h / 2 - 1}, h / 2 - 1), hex(0xFFFFFF));
 }
 
+Field minus(Field a, Field b) {
+    return [=](P p) { return std::max(a(p), -b(p)); };
+}
+
+// White glyphs for the settings screen, tinted by the image that shows them.
+// A cog of eight teeth with a hole.
+void drawGear(Painter& g) {
+    const P c{0.5f, 0.5f};
+    Field body = circle(c, 0.3f);
+    for (int i = 0; i < 8; ++i) body = unite(body, turned(box({0.5f, 0.16f}, {0.075f, 0.1f}, 0.025f), c, 45.0f * i));
+    g.fill(minus(body, circle(c, 0.13f)), hex(0xFFFFFF));
+}
+
+// A loudspeaker with two sound waves.
+void drawSound(Painter& g) {
+    const Rgba white = hex(0xFFFFFF);
+    g.fill(unite(box({0.24f, 0.5f}, {0.08f, 0.11f}, 0.03f), polygon({{0.26f, 0.39f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.26f, 0.61f}})),
+           white);
+    const P c{0.5f, 0.5f};
+    auto right = [](P p) { return 0.58f - p.x; };
+    g.fill(intersect(outline(circle(c, 0.16f), 0.065f), right), white);
+    g.fill(intersect(outline(circle(c, 0.3f), 0.065f), right), white);
+}
+
+// A phone with its buzz on both sides.
+void drawVibrate(Painter& g) {
+    const Rgba white = hex(0xFFFFFF);
+    g.fill(minus(box({0.5f, 0.5f}, {0.15f, 0.3f}, 0.05f), box({0.5f, 0.48f}, {0.1f, 0.21f}, 0.02f)), white);
+    for (float side : {-1.0f, 1.0f}) {
+        const float x0 = 0.5f + side * 0.23f, x1 = 0.5f + side * 0.31f;
+        g.fill(unite(segment({x0, 0.3f}, {x1, 0.4f}, 0.028f),
+                     unite(segment({x1, 0.4f}, {x0, 0.5f}, 0.028f),
+                           unite(segment({x0, 0.5f}, {x1, 0.6f}, 0.028f), segment({x1, 0.6f}, {x0, 0.7f}, 0.028f)))),
+               white);
+    }
+}
+
 using Drawing = void (*)(Painter&);
 struct Icon {
     std::string_view name;
     Drawing draw;
 };
-constexpr std::array<Icon, 5> kIcons{
-    {{"ball", drawBall}, {"magnet", drawMagnet}, {"horn", drawHorn}, {"bomb", drawBomb}, {"coin", drawCoin}}};
+constexpr std::array<Icon, 8> kIcons{{{"ball", drawBall},
+                                      {"magnet", drawMagnet},
+                                      {"horn", drawHorn},
+                                      {"bomb", drawBomb},
+                                      {"coin", drawCoin},
+                                      {"gear", drawGear},
+                                      {"sound", drawSound},
+                                      {"vibrate", drawVibrate}}};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "board/Zintar_MaskPlus.hpp"
+#include "screens/Zintar_MaskPlus.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/world.hpp"
