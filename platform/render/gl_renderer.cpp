@@ -461,7 +461,14 @@ FrameStats GlRenderer::drawFrame(Vec2 size, bool intoWindow) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
+    // What no camera's viewport covers (a shaken camera's edge moved in) shows the first screen camera's background.
+    Color background = Color::black();
+    for (const Camera* camera : scene.cameras) {
+        if (!camera->targetTexture().empty()) continue;
+        if (camera->clearMode() == CameraClear::Color) background = camera->clearColor();
+        break;
+    }
+    glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!gpu_->ok) return {};
 

@@ -155,8 +155,10 @@ TEST_F(GameManagerFlowTest, ThePlaySceneStartsAndDropsItsOpeningLayout) {
     EXPECT_EQ(manager_->targetScore, fifth);
     EXPECT_EQ(find("Canvas/BG/TargetPanel/BG/TargetModel")->getComponent<Zintar_ShowModel>()->mNum, fifth);
     confirm();
+    EXPECT_TRUE(targetPanel().activeSelf()) << "it shrinks away";
+    seconds(0.35f);
     EXPECT_FALSE(targetPanel().activeSelf());
-    seconds(1.5f);
+    seconds(1.15f);
     EXPECT_GE(blocks().size(), 4u);
     EXPECT_LE(blocks().size(), 5u);
     EXPECT_NE(manager_->ShootBlockCtr(), nullptr);

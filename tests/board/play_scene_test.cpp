@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_components.hpp"
+#include "screens/screens_components.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animation_system.hpp"
@@ -342,8 +343,9 @@ TEST_F(PlaySceneTest, EveryTemplateOfTheControllerLoads) {
         "Zintar/Effect/youxipanbaozha",
         "Zintar/Effect/09_hecheng",
     };
-    // The combo counter carries its own game component.
+    // The combo counter carries its own game component, the effects the screens' self-removal.
     zintar::registerBoardComponents(registry_);
+    zintar::registerScreensComponents(registry_);
     AnimationSystem animation(world_, &resources_);
     Templates templates(world_, resources_, registry_);
     for (const char* path : paths) {

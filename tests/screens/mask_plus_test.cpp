@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "screens/Zintar_MaskPlus.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/world.hpp"
@@ -41,6 +45,9 @@ TEST_F(MaskPlusTest, PublishesItsScreenBoundsAndTakesThemBackWhenHidden) {
     const Rect expected{0.25f, 0.25f, 0.5f, 0.5f};
     ASSERT_TRUE(renderer.screenClip());
     EXPECT_EQ(*renderer.screenClip(), expected);
+    const auto global = renderer.globalVector(Renderer::kMaskClip);
+    ASSERT_TRUE(global) << "published as the shaders' global";
+    EXPECT_EQ(*global, (std::array<float, 4>{0.25f, 0.25f, 0.75f, 0.75f}));
     EXPECT_NE(plus.object().getComponent<RectMask>(), nullptr) << "it clips its widgets too";
 
     plus.object().setActive(false);
@@ -62,6 +69,30 @@ TEST_F(MaskPlusTest, ARectPartlyOffScreenIsCutToTheScreen) {
     ASSERT_TRUE(plus.clip());
     EXPECT_FLOAT_EQ(plus.clip()->x, 0.75f);
     EXPECT_FLOAT_EQ(plus.clip()->xMax(), 1.0f);
+}
+
+// Without `cam` the clip is measured on its canvas's camera, else the main one; an object merely named like a camera
+// is never looked up.
+TEST_F(MaskPlusTest, WithoutItsCameraItUsesItsCanvassCameraElseTheMainOne) {
+    Zintar_MaskPlus& plus = mask();
+    EXPECT_EQ(plus.ClipCamera(), nullptr);
+    world.createObject("XXXXXXX");
+    SceneObject& main = world.createObject("Main Camera");
+    main.setTag(std::string(Camera::kMainTag));
+    Camera& mainCamera = main.addComponent<Camera>();
+    EXPECT_EQ(plus.ClipCamera(), &mainCamera);
+
+    SceneObject& ui = world.createObject("UICamera");
+    Camera& uiCamera = ui.addComponent<Camera>();
+    auto* canvas = world.find("Canvas")->getComponent<Canvas>();
+    canvas->setRenderMode(CanvasRenderMode::Camera);
+    canvas->setCamera(&ui);
+    EXPECT_EQ(plus.ClipCamera(), &uiCamera);
+
+    SceneObject& own = world.createObject("Own");
+    Camera& ownCamera = own.addComponent<Camera>();
+    plus.cam = &ownCamera;
+    EXPECT_EQ(plus.ClipCamera(), &ownCamera);
 }
 
 } // namespace

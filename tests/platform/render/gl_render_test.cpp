@@ -274,12 +274,27 @@ TEST_F(GlRenderTest, CamerasDrawOnlyTheirLayersInTheirViewport) {
 
     Bitmap frame = render();
     EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(255, 0, 0)));
-    EXPECT_TRUE(close(frame.pixelAtScreenPoint(kWidth * 0.75f, centre.y), Color32(0, 0, 0))) << "outside the viewport";
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(kWidth * 0.75f, centre.y), Color32(kClear)))
+        << "outside the viewport: the first camera's background";
 
     box.object().setLayer(5);
     camera.setCullingMask(~(1u << 5));
     frame = render();
     EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(kClear)));
+}
+
+// A shaken camera's viewport reaches past the frame's left edge: the view keeps the projection of the whole rect,
+// so what it shows moves left, and the part off the frame is not drawn.
+TEST_F(GlRenderTest, AViewportPastTheEdgeMovesTheView) {
+    Camera& camera = addCamera({0, 0, -3}, Vec3::zero());
+    camera.setViewport({-0.5f, 0}, {1.5f, 1});
+    auto& box = addMesh(Vec3::zero(), Color::red());
+    box.material().lit = false;
+    const Vec3 centre = camera.worldToScreenPoint(Vec3::zero());
+    EXPECT_NEAR(centre.x, kWidth / 4.0f, 0.01f);
+    Bitmap frame = render();
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(centre.x, centre.y), Color32(255, 0, 0)));
+    EXPECT_TRUE(close(frame.pixelAtScreenPoint(kWidth * 0.9f, centre.y), Color32(kClear)));
 }
 
 // A stand-in for the 2D layer and for a 3D effect pass.
