@@ -15,10 +15,6 @@ void CheckDataOnInit() {
     platform::log::info("------sdk: check-in calendar loads itself (not built yet)");
 }
 
-void AddBuriedPointInfoModule() {
-    platform::log::info("------sdk: tracking debug overlay (not built yet)");
-}
-
 platform::SceneObject* ShowIsbn(platform::SceneObject* parent) {
     platform::log::info("------sdk: ISBN banner under {} (not built yet)", pathOf(parent));
     return nullptr;

@@ -8,6 +8,7 @@
 #include "sdk/framework/sdk_commands.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
+#include "sdk/services/PomeruSDK_BuriedPointInfo.hpp"
 #include "sdk/services/PomeruSDK_Deployment.hpp"
 #include "sdk/services/PomeruSDK_WebRequest.hpp"
 #include "sdk/services/sdk_clock.hpp"
@@ -151,6 +152,9 @@ void registerSdkServicesComponents(platform::ComponentRegistry& registry) {
     registry.add<PomeruSDKManager>();
     registry.add<PomeruSDK_AndroidUtil>();
     registry.add<PomeruSDK_WebRequest>();
+    registry.add<PomeruSDK_BuriedPointInfoManager>();
+    registry.add<PomeruSDK_BuriedPointInfoPanel>();
+    registry.add<PomeruSDK_BuriedPointInfoItem>();
 }
 
 std::function<void(platform::Application&)>
