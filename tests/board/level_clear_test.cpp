@@ -79,6 +79,8 @@ TEST_F(LevelClearTest, TheMergeThatMakesTheTargetFreezesTheBoardAdvancesTheTarge
 }
 
 TEST_F(LevelClearTest, TheNextLevelKeepsTheBlocksFromTheNewLowestRungUp) {
+    // Today checked: no check-in screen opens over the next level.
+    ASSERT_TRUE(pomeru::PomeruSDK_CheckData::Checkin());
     magnetOff();
     manager_->SetTargetIndexByNewGame(12);
     for (int index : {3, 4, 8}) place(rung(index), static_cast<float>(index) - 5.0f, 2.0f);
