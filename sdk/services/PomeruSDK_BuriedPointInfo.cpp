@@ -25,6 +25,7 @@
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "sdk/framework/PomeruSDK_EventNames.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
+#include "sdk/framework/PomeruSDK_OtherTool.hpp"
 #include "sdk/framework/PomeruSDK_ResMgr.hpp"
 #include "sdk/framework/PomeruSDK_Singletons.hpp"
 #include "sdk/framework/PomeruSDK_StorageMgr.hpp"
@@ -37,33 +38,6 @@ using platform::SceneObject;
 using platform::Vec2;
 
 namespace {
-
-// The list's rows: `pa` shows exactly `num` children, copies of `pre` made as needed (the tools' item pool).
-std::vector<SceneObject*> cloneRows(platform::Templates& templates, SceneObject& pre, SceneObject& pa, int num) {
-    std::vector<SceneObject*> rows;
-    const int children = static_cast<int>(pa.childCount());
-    for (int k = 0; k < std::max(num, children); ++k) {
-        if (k < num) {
-            SceneObject* row =
-                k < children ? pa.children()[static_cast<std::size_t>(k)].get() : templates.clone(pre, &pa);
-            if (!row) break;
-            row->setActive(true);
-            rows.push_back(row);
-        } else {
-            pa.children()[static_cast<std::size_t>(k)]->setActive(false);
-        }
-    }
-    return rows;
-}
-
-// Sets a widget rectangle's height (the tools' setHOrW with no width).
-void setHeight(SceneObject& object, float height) {
-    if (auto* rect = object.getComponent<platform::RectLayout>()) {
-        Vec2 size = rect->sizeDelta();
-        size.y = height;
-        rect->setSizeDelta(size);
-    }
-}
 
 // The first screen layer of the scene (persistent objects are not the scene's).
 SceneObject* firstCanvas(SceneObject& object) {
@@ -316,7 +290,7 @@ void PomeruSDK_BuriedPointInfoPanel::ShowStorageInfo() {
         return;
     }
     const PomeruSDK_KeyTable keys = PomeruSDK_StorageMgr::GetInstance().GetAllKey();
-    const std::vector<SceneObject*> rows = cloneRows(templates(), *pre, *pa, static_cast<int>(keys.size()));
+    const std::vector<SceneObject*> rows = PomeruSDK_OtherTool::cloneItemsPool(*pre, *pa, static_cast<int>(keys.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SceneObject& row = *rows[i];
         platform::Vec3 position = row.transform().localPosition();
@@ -325,7 +299,7 @@ void PomeruSDK_BuriedPointInfoPanel::ShowStorageInfo() {
         row.transform().setLocalScale({1, 1, 1});
         if (auto* item = row.getComponent<PomeruSDK_BuriedPointInfoItem>()) item->InitInfo(keys[i].first, keys[i].second);
     }
-    setHeight(*pa, static_cast<float>(keys.size()) * kRowHeight);
+    PomeruSDK_OtherTool::setHOrW(pa, static_cast<float>(keys.size()) * kRowHeight, 0);
 }
 
 std::optional<std::int32_t> PomeruSDK_BuriedPointInfoPanel::coinAmount(std::string_view text) {
@@ -436,7 +410,7 @@ void PomeruSDK_BuriedPointInfoItem::setTxtVal(const std::string& txt) {
             // The label's preferred height with its margins, at least the view's.
             const float preferred = platform::layoutSizesOf(label->object(), contentRect->rect().width - 16).preferred.y;
             const float view = viewRect ? viewRect->sizeDelta().y : 0;
-            setHeight(*content, std::max(preferred + 8, view));
+            PomeruSDK_OtherTool::setHOrW(contentRect, std::max(preferred + 8, view), 0);
         }
     }
 }

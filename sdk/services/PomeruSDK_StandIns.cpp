@@ -11,10 +11,6 @@ std::string pathOf(const platform::SceneObject* object) {
 }
 } // namespace
 
-void CheckDataOnInit() {
-    platform::log::info("------sdk: check-in calendar loads itself (not built yet)");
-}
-
 platform::SceneObject* ShowIsbn(platform::SceneObject* parent) {
     platform::log::info("------sdk: ISBN banner under {} (not built yet)", pathOf(parent));
     return nullptr;

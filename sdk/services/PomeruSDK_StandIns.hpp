@@ -12,8 +12,6 @@ class SceneObject;
 
 namespace pomeru::standin {
 
-// The check-in calendar loading itself (start-up step 1).
-void CheckDataOnInit();
 // Compliance overlays.
 platform::SceneObject* ShowIsbn(platform::SceneObject* parent);
 void HideIsbn();
