@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
-#include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "tools/localservice/local_service.hpp"
 
@@ -40,7 +40,13 @@ int main(int argc, char** argv) {
         answers = std::move(*loaded);
     }
     std::optional<std::filesystem::path> journal;
-    if (!journalFile.empty()) journal = journalFile;
+    if (!journalFile.empty()) {
+        if (!std::ofstream(journalFile, std::ios::app)) {
+            std::cerr << "localservice: journal file '" << journalFile << "' cannot be written\n";
+            return 2;
+        }
+        journal = journalFile;
+    }
 
     localservice::LocalService service(std::move(answers), journal);
     if (service.start(port) < 0) {

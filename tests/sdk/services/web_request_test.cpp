@@ -86,6 +86,18 @@ TEST_F(WebRequestTest, PathsGoBelowTheApiRootUnlessAbsolute) {
     EXPECT_EQ(PomeruSDK_WebRequest::getUrlNoMini(), service_.baseUrl() + "/");
 }
 
+TEST_F(WebRequestTest, ExtraHeadersFollowTheCommonOnes) {
+    Outcome outcome;
+    client().Post("/events/adRecord", {{"a", "1"}}, into(outcome), {{"token", "t-1"}, {"bad", "x\r\nInjected: 1"}});
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(outcome.isErr);
+    const nlohmann::json headers = journal().at(0)["headers"];
+    EXPECT_EQ(headers.value("token", ""), "t-1");
+    EXPECT_FALSE(headers.contains("injected")) << "a value with a line break is not sent";
+    EXPECT_FALSE(headers.contains("bad"));
+    EXPECT_TRUE(logged("header 'bad' holds a line break and is not sent"));
+}
+
 TEST_F(WebRequestTest, AnHttpErrorStatusIsAnError) {
     Outcome outcome;
     client().Get("/broken", into(outcome));
