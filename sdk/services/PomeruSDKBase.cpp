@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/services/PomeruSDKIosTool.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
-#include "platform/core/json_input.hpp"
 #include "sdk/services/PomeruSDK_WebRequest.hpp"
 #include "sdk/services/sdk_clock.hpp"
 

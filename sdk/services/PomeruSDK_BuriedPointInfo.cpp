@@ -155,7 +155,7 @@ void PomeruSDK_BuriedPointInfoManager::BaseCloseOrShowBuriedPointInfoPanel(bool 
 }
 
 SceneObject& PomeruSDK_BuriedPointInfoManager::makeShortcut(std::string_view name, std::string_view text,
-                                                              float fromTop) {
+                                                            float fromTop) {
     SceneObject& button = world().createObject(std::string(name), &object());
     auto& rect = button.addComponent<platform::RectLayout>();
     auto& label = button.addComponent<platform::Text>();
@@ -290,14 +290,16 @@ void PomeruSDK_BuriedPointInfoPanel::ShowStorageInfo() {
         return;
     }
     const PomeruSDK_KeyTable keys = PomeruSDK_StorageMgr::GetInstance().GetAllKey();
-    const std::vector<SceneObject*> rows = PomeruSDK_OtherTool::cloneItemsPool(*pre, *pa, static_cast<int>(keys.size()));
+    const std::vector<SceneObject*> rows =
+        PomeruSDK_OtherTool::cloneItemsPool(*pre, *pa, static_cast<int>(keys.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SceneObject& row = *rows[i];
         platform::Vec3 position = row.transform().localPosition();
         position.z = 0;
         row.transform().setLocalPosition(position);
         row.transform().setLocalScale({1, 1, 1});
-        if (auto* item = row.getComponent<PomeruSDK_BuriedPointInfoItem>()) item->InitInfo(keys[i].first, keys[i].second);
+        if (auto* item = row.getComponent<PomeruSDK_BuriedPointInfoItem>())
+            item->InitInfo(keys[i].first, keys[i].second);
     }
     PomeruSDK_OtherTool::setHOrW(pa, static_cast<float>(keys.size()) * kRowHeight, 0);
 }
@@ -408,7 +410,8 @@ void PomeruSDK_BuriedPointInfoItem::setTxtVal(const std::string& txt) {
         auto* viewRect = scrollView.get() ? scrollView->getComponent<platform::RectLayout>() : nullptr;
         if (contentRect) {
             // The label's preferred height with its margins, at least the view's.
-            const float preferred = platform::layoutSizesOf(label->object(), contentRect->rect().width - 16).preferred.y;
+            const float preferred =
+                platform::layoutSizesOf(label->object(), contentRect->rect().width - 16).preferred.y;
             const float view = viewRect ? viewRect->sizeDelta().y : 0;
             PomeruSDK_OtherTool::setHOrW(contentRect, std::max(preferred + 8, view), 0);
         }

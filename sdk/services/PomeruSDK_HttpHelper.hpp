@@ -72,7 +72,8 @@ public:
 
     // Every byte as "%" and two lowercase hexadecimal digits.
     static std::string UrlEncode(std::string_view str);
-    // "a=1; path=/; b=2, c=3" → a, b, c: pieces split at ";" and ",", name=value pairs, without domain, path and expires.
+    // "a=1; path=/; b=2, c=3" → a, b, c: pieces split at ";" and ",", name=value pairs, without domain, path and
+    // expires.
     static std::vector<PomeruSDK_Cookie> ConvertCookieString(std::string_view ck);
     // The jar is libcurl's and not walked: nothing is shown.
     void DebugCookies() const {}

@@ -1,6 +1,7 @@
 // Online parameters: the answer of the service's login request applied to the SDK's switches.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ struct PomeruSDK_loginData {
 };
 
 // Answers longer than this are not read.
-inline constexpr std::size_t kOnlineAnswerLimit = 256 * 1024;
+inline constexpr std::size_t kOnlineAnswerLimit = std::size_t{256} * 1024;
 
 // The login answer's data: std::nullopt (with a log line naming the member or the fault) unless the text is a JSON
 // object with "code" the integer 200, "data" and its "gameConfig" objects, and every member read of its JSON type.

@@ -110,7 +110,7 @@ nlohmann::json trackCommand(platform::DriverCall& call) {
 
 std::size_t requestsInFlight(platform::World& world) {
     std::size_t count = 0;
-    if (platform::HttpClient* http = world.service<platform::HttpClient>()) count += http->pendingCount();
+    if (auto* http = world.service<platform::HttpClient>()) count += http->pendingCount();
     if (PomeruSDK_WebRequest* client = PomeruSDK_WebRequest::GetInstance()) count += client->deferredCount();
     return count;
 }
@@ -128,7 +128,7 @@ nlohmann::json httpCommand(platform::DriverCall& call) {
             throw platform::DriverError(std::to_string(requestsInFlight(world)) + " request(s) still in flight after " +
                                         std::to_string(limit) + " s");
         // Waits for the network rather than spinning frames while nothing has arrived.
-        if (platform::HttpClient* http = world.service<platform::HttpClient>()) http->waitForActivity(10);
+        if (auto* http = world.service<platform::HttpClient>()) http->waitForActivity(10);
         call.runFrame();
         ++frames;
     }

@@ -56,7 +56,7 @@ std::string agreementPage(int page) {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth * kHeight * 3), 245);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            unsigned char* p = &pixels[static_cast<std::size_t>((y * kWidth + x) * 3)];
+            unsigned char* p = &pixels[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3];
             const bool band = y < 60 + 20 * page;
             const bool line = y > 120 && (y % 32) < 6 && x > 30 && x < kWidth - 30;
             if (band) {
@@ -230,7 +230,7 @@ struct LocalService::State {
             const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
             auto text = [&](const char* name) {
                 return body.is_object() && body.contains(name) && body[name].is_string() ? body[name].get<std::string>()
-                                                                                          : std::string();
+                                                                                         : std::string();
             };
             const std::string uuid = text("uuid");
             const bool passes = !uuid.empty() && !text("realName").empty() && identityNumberValid(text("idNum"));
@@ -290,9 +290,8 @@ int LocalService::start(int port) {
     if (state_->running) return state_->port;
     if (port < 0 || port > 65535) return -1;
     httplib::Server& server = state_->server;
-    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port)
-                                                                               ? port
-                                                                               : -1);
+    const int bound =
+        port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) return -1;
     state_->port = bound;
     state_->running = true;

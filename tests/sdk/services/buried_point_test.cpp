@@ -161,11 +161,21 @@ TEST_F(BuriedPointTest, ThePanelListsStorageAndItsCheatsWork) {
 
 TEST(BuriedPointCoins, OnlyWholeNumbersInRangeAreAdded) {
     const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
-        {"50", 50}, {" 7 ", 7}, {"10000000", 10'000'000}, {"", std::nullopt}, {"abc", std::nullopt},
-        {"1e3", std::nullopt}, {"12.5", std::nullopt}, {"-5", std::nullopt}, {"0", std::nullopt},
-        {"10000001", std::nullopt}, {"99999999999", std::nullopt}, {"5x", std::nullopt},
+        {"50", 50},
+        {" 7 ", 7},
+        {"10000000", 10'000'000},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12.5", std::nullopt},
+        {"-5", std::nullopt},
+        {"0", std::nullopt},
+        {"10000001", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"5x", std::nullopt},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(PomeruSDK_BuriedPointInfoPanel::coinAmount(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(PomeruSDK_BuriedPointInfoPanel::coinAmount(text), expected) << text;
 }
 
 TEST_F(BuriedPointTest, WithoutACanvasThePanelStaysShut) {

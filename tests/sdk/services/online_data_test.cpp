@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "http_fixture.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/services/PomeruSDKBase.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_CommonInit.hpp"
 #include "sdk/services/PomeruSDK_OnlineData.hpp"
-#include "http_fixture.hpp"
 #include "tools/localservice/local_service.hpp"
 
 using namespace pomeru;
@@ -27,14 +27,18 @@ struct Switches {
 };
 
 std::ostream& operator<<(std::ostream& out, const Switches& s) {
-    return out << "age " << s.age << " audit " << s.audit << " videos " << s.videos << " track " << s.track
-               << " isbn '" << s.isbn << "' adTrackLog " << s.adTrackLog;
+    return out << "age " << s.age << " audit " << s.audit << " videos " << s.videos << " track " << s.track << " isbn '"
+               << s.isbn << "' adTrackLog " << s.adTrackLog;
 }
 
 Switches read(const PomeruSDKBase& adapter) {
     EXPECT_EQ(adapter.haveTrack, adapter.Leveltrack);
-    return {PomeruSDK_ConfigData::pomeru_AgeAppropriate, PomeruSDK_GlobalValue::isAudit,
-            PomeruSDK_GlobalValue::isOpenVedio, adapter.haveTrack, adapter.isbn, adapter.ad_track_log};
+    return {PomeruSDK_ConfigData::pomeru_AgeAppropriate,
+            PomeruSDK_GlobalValue::isAudit,
+            PomeruSDK_GlobalValue::isOpenVedio,
+            adapter.haveTrack,
+            adapter.isbn,
+            adapter.ad_track_log};
 }
 
 class OnlineDataTest : public services_test::HttpServicesTest {};
@@ -61,8 +65,7 @@ TEST_F(OnlineDataTest, AnswersApplyOnlyWhenWellFormed) {
         {"code 200.0", false, R"({"code":200.0,"data":{"gameConfig":{"trackNum":"99"}}})", host},
         {"not JSON", false, "<html>busy</html>", host},
         {"binary", false, std::string("\x89PNG\0\x01\xff", 7), host},
-        {"huge", false, R"({"code":200,"data":{"gameConfig":{"isbn":")" + std::string(300'000, 'x') + R"("}}})",
-         host},
+        {"huge", false, R"({"code":200,"data":{"gameConfig":{"isbn":")" + std::string(300'000, 'x') + R"("}}})", host},
         {"isErr", true, R"({"code":200,"data":{"gameConfig":{}}})", host},
         {"data null", false, R"({"code":200,"data":null})", host},
         {"gameConfig a list", false, R"({"code":200,"data":{"gameConfig":[]}})", host},

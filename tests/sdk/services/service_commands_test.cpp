@@ -30,7 +30,7 @@ protected:
         service_.start(0);
         deployment_ = dir_.write("deployment.json", nlohmann::json({{"serviceBaseUrl", service_.baseUrl()},
                                                                     {"getOnlineDataId", "0123456789abcdef01234567"}})
-                                                         .dump());
+                                                        .dump());
         platform::EngineParts parts;
         parts.registerComponents = [](platform::ComponentRegistry& registry) {
             registerSdkFrameworkComponents(registry);
@@ -100,7 +100,8 @@ TEST_F(ServiceCommandsTest, SettleGivesUpAfterItsWallTime) {
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     bool called = false;
-    PomeruSDK_WebRequest::GetInstance()->Get(silent + "/x", [&](bool, std::string) { called = true; }, true);
+    PomeruSDK_WebRequest::GetInstance()->Get(
+        silent + "/x", [&](bool, std::string) { called = true; }, true);
     nlohmann::json stuck = run("http settle 0.2");
     EXPECT_EQ(stuck["ok"], false);
     EXPECT_NE(stuck["error"].get<std::string>().find("1 request(s) still in flight after"), std::string::npos);

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "http_fixture.hpp"
 #include "sdk/services/PomeruSDKBase.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
-#include "http_fixture.hpp"
 
 using namespace pomeru;
 

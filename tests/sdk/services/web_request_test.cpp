@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "http_fixture.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_CommonInit.hpp"
 #include "sdk/services/PomeruSDK_Deployment.hpp"
 #include "sdk/services/PomeruSDK_HttpHelper.hpp"
 #include "sdk/services/PomeruSDK_WebRequest.hpp"
-#include "http_fixture.hpp"
 
 using namespace pomeru;
 
@@ -65,7 +65,8 @@ TEST_F(WebRequestTest, SendsTheCommonHeadersAndTheBodyInInsertionOrder) {
     EXPECT_EQ(header("platform"), "2");
     EXPECT_EQ(header("umid"), "0123456789abcdef01234567");
     EXPECT_EQ(header("uuid"), facade.openid_uuid);
-    EXPECT_EQ(header("device"), R"({"sdkVersion":"","platformVersion":"","androidVersion":"","model":"","networkType":""})");
+    EXPECT_EQ(header("device"),
+              R"({"sdkVersion":"","platformVersion":"","androidVersion":"","model":"","networkType":""})");
     EXPECT_EQ(header("content-type"), "application/json");
 
     EXPECT_TRUE(logged("  key:uuid"));

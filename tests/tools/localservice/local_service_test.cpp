@@ -39,7 +39,8 @@ TEST(LocalService, AnswersEveryEndpointOnLoopback) {
     EXPECT_EQ(s.service.baseUrl(), "http://127.0.0.1:" + std::to_string(s.port));
     httplib::Client c = s.client();
     EXPECT_EQ(jsonOf(c.Get("/mini/login/login?dataVersion=0&gameVersion=1")), LocalService::loginAnswer());
-    for (const char* record : {"/mini/events/levelRecord", "/mini/events/customCheckpointRecord", "/mini/events/adRecord"})
+    for (const char* record :
+         {"/mini/events/levelRecord", "/mini/events/customCheckpointRecord", "/mini/events/adRecord"})
         EXPECT_EQ(jsonOf(c.Post(record, "{}", "application/json")), nlohmann::json({{"code", 200}})) << record;
     const std::string docs = "/comm/company/pomeru/app/src/main/assets/";
     auto privacy = c.Get(docs + "privacypolicy.txt");
@@ -59,7 +60,9 @@ TEST(LocalService, VerificationPassesOnceACheckMeetsTheIdentityRules) {
     Running s;
     httplib::Client c = s.client();
     auto status = [&](const httplib::Result& r) { return jsonOf(r)["data"]["authenticationStatus"]; };
-    auto query = [&](const std::string& uuid) { return status(c.Get("/app/antiAddiction/authenticationQuery?uuid=" + uuid)); };
+    auto query = [&](const std::string& uuid) {
+        return status(c.Get("/app/antiAddiction/authenticationQuery?uuid=" + uuid));
+    };
     auto check = [&](nlohmann::json body) {
         return status(c.Post("/app/antiAddiction/authenticationCheck", body.dump(), "application/json"));
     };
