@@ -6,10 +6,12 @@
 #include "platform/core/log.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
+#include "sdk/framework/PomeruSDK_CheckData.hpp"
 #include "sdk/framework/PomeruSDK_CoinData.hpp"
 #include "sdk/framework/sdk_statics.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
+#include "sdk/services/PomeruSDK_BuriedPointInfo.hpp"
 #include "sdk/services/PomeruSDK_StandIns.hpp"
 
 namespace pomeru {
@@ -67,16 +69,17 @@ void PomeruSDK_CommonInit::SetInitGold(int gold) {
 
 void PomeruSDK_CommonInit::BaseInit(bool isAddBuriedPointInfoModule) {
     PomeruSDK_CoinData::OnInit();
-    standin::CheckDataOnInit();
+    PomeruSDK_CheckData::OnInit();
     if (isInitOver) return;
     registerStaticReset(&ResetStatics);
     isInitOver = true;
 
     InitAuditStatue();
     PomeruSDK_AndroidUtil::GetInstance();
-    if (isAddBuriedPointInfoModule) standin::AddBuriedPointInfoModule();
-    if (PomeruSDK_CanvasDontDestory* canvas = PomeruSDK_CanvasDontDestory::GetInstance())
+    if (PomeruSDK_CanvasDontDestory* canvas = PomeruSDK_CanvasDontDestory::GetInstance()) {
+        if (isAddBuriedPointInfoModule) canvas->GetOtherInstance<PomeruSDK_BuriedPointInfoManager>();
         canvas->GetOtherInstance<PomeruSDKTimer>();
+    }
     PomeruSDK_ConnectPlatformVibration();
     if (PomeruSDKManager* facade = PomeruSDKManager::GetInstance()) {
         facade->SDKInit();
