@@ -43,6 +43,16 @@ code=$?
 printf '%s\n' "$out" | sed -n 4p | grep -q '"handler":"Canvas/BG/ShootButton"' || fail "the drag did not reach the shoot control: $out"
 printf '%s\n' "$out" | sed -n 6p | grep -q '"tarX":-25' || fail "the drag did not turn the board by 25 degrees: $out"
 printf '%s\n' "$out" | sed -n 7p | grep -q 'colliders.Length' || fail "the release did not fire: $out"
+# The settings screen: its button opens it (with the pause interstitial), the vibration switch stores "0", the
+# close button shrinks it away; the play camera's viewport is in the tree.
+out=$(printf 'frames 5\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nwait 0.5\nclick Canvas/BG/SettingButton\nframes 2\nhost interstitial close\nwait 0.7\nclick Canvas/BG/SettingPanel/BG/ShakeToggle\nstore get Key_Vibrate string\nclick Canvas/BG/SettingPanel/BG/CloseButton\nwait 0.4\ntree Canvas/BG/SettingPanel\ntree Main Camera\n' |
+      "$zintar" --headless --fresh --seed 7 --scene Zintar_Game --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "settings script exited $code: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"clicked":"Canvas/BG/SettingPanel/BG/ShakeToggle"' || fail "the switch was not clicked: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"value":"0"' || fail "vibration off was not stored: $out"
+printf '%s\n' "$out" | sed -n 12p | grep -q 'ReworkButton","active":false' || fail "the settings screen did not close: $out"
+printf '%s\n' "$out" | sed -n 13p | grep -q '"viewport":\[0.0,0.0,1.0,1.0\]' || fail "no camera viewport in the tree: $out"
 # The wallet: payments and purchases as given, the refusal, a coin flight paying on arrival, and the SDK toast.
 out=$(printf 'frames 3\nwallet add 500\nwallet sub 499\nwallet sub 5\nwallet sub -5\nwallet fly 7\nwait 3\nstore get Key_Gold int\nsdk toast show hi there\nsdk toast hide\n' |
       "$zintar" --headless --fresh --scene Zintar_Game --script - 2>/dev/null)
