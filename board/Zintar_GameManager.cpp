@@ -11,12 +11,12 @@
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
-#include "board/screen_seams.hpp"
 #include "board/Zintar_ScorePanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "board/later_standins.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "platform/anim/skeleton_player.hpp"
@@ -944,10 +944,7 @@ void Zintar_GameManager::TongGuanJiangLi() {
             .append(tweens::move(*tm, o, tweens::Axis::Y, kFallDepth, 1.0f).ease(Ease::InOutQuad))
             .target(&o, o.lifetime());
     }
-    tm->sequence()
-        .insertCallback(0.5f, holeOpens)
-        .insertCallback(kLevelClearLength, end)
-        .target(this, lifetime());
+    tm->sequence().insertCallback(0.5f, holeOpens).insertCallback(kLevelClearLength, end).target(this, lifetime());
 }
 
 std::string Zintar_GameManager::GetLevelRewardBlock() {

@@ -37,7 +37,8 @@ void Zintar_GameOverPanel::findChildren() {
     if (found_) return;
     found_ = true;
     if (SceneObject* text = object().find("CountTimeText")) countTimeText = text->getComponent<Text>();
-    if (!countTimeText) log::warn("Zintar_GameOverPanel: no countdown text 'CountTimeText' under '{}'", object().path());
+    if (!countTimeText)
+        log::warn("Zintar_GameOverPanel: no countdown text 'CountTimeText' under '{}'", object().path());
     gameOverPanel = object().find("BG");
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "board/Zintar_GameManager.hpp"
-#include "board/screen_seams.hpp"
 #include "board/later_standins.hpp"
+#include "board/screen_seams.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"

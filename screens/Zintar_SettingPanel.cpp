@@ -78,19 +78,23 @@ void Zintar_SettingPanel::onStart() {
     const bool vibrate = storage().GetBool(PomeruSDK_GlobalValue::VibrateSwitch, true);
     // 2.
     Ref<Zintar_SettingPanel> self(this);
-    if (Toggle* toggle = musicToggle.get()) toggle->onValueChanged.add([self](bool on) {
-        if (self) self->ClickMusicToggle(on);
-    });
-    if (Toggle* toggle = shakeToggle.get()) toggle->onValueChanged.add([self](bool on) {
-        if (self) self->ClickShakeToggle(on);
-    });
-    if (Button* button = ReworkButton.get()) button->onClick.add([self] {
-        if (self) self->ChildReworkButton();
-    });
-    if (Button* button = CloseButton.get()) button->onClick.add([self] {
-        if (!self) return;
-        if (auto* anima = self->object().getComponent<Zintar_PanelAnima>()) anima->ClockButtonClick();
-    });
+    if (Toggle* toggle = musicToggle.get())
+        toggle->onValueChanged.add([self](bool on) {
+            if (self) self->ClickMusicToggle(on);
+        });
+    if (Toggle* toggle = shakeToggle.get())
+        toggle->onValueChanged.add([self](bool on) {
+            if (self) self->ClickShakeToggle(on);
+        });
+    if (Button* button = ReworkButton.get())
+        button->onClick.add([self] {
+            if (self) self->ChildReworkButton();
+        });
+    if (Button* button = CloseButton.get())
+        button->onClick.add([self] {
+            if (!self) return;
+            if (auto* anima = self->object().getComponent<Zintar_PanelAnima>()) anima->ClockButtonClick();
+        });
     // 3. A switch that changes runs its handler, which stores the same value and tells its listeners.
     if (Toggle* toggle = musicToggle.get()) toggle->setIsOn(sound);
     if (Toggle* toggle = shakeToggle.get()) toggle->setIsOn(vibrate);

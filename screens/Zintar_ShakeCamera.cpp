@@ -64,7 +64,8 @@ void Zintar_ShakeCamera::onFrame() {
 }
 
 void Zintar_ShakeCamera::apply() {
-    if (Camera* camera = selfCamera.get()) camera->setViewport({changeRect.x, changeRect.y}, {changeRect.width, changeRect.height});
+    if (Camera* camera = selfCamera.get())
+        camera->setViewport({changeRect.x, changeRect.y}, {changeRect.width, changeRect.height});
 }
 
 void Zintar_ShakeCamera::holdFit(bool hold) {

@@ -64,7 +64,8 @@ void Camera::describe(nlohmann::json& node) const {
 }
 
 void Camera::setTargetTextureSize(Vec2 pixels) {
-    targetTextureSize_ = {std::clamp(std::round(pixels.x), 1.0f, 2048.0f), std::clamp(std::round(pixels.y), 1.0f, 2048.0f)};
+    targetTextureSize_ = {std::clamp(std::round(pixels.x), 1.0f, 2048.0f),
+                          std::clamp(std::round(pixels.y), 1.0f, 2048.0f)};
 }
 
 void Camera::setTargetSize(Vec2 pixels) {

@@ -15,8 +15,8 @@
 #include "platform/core/math.hpp"
 #include "platform/render/font_atlas.hpp"
 #include "platform/render/render_pass.hpp"
-#include "platform/scene/engine_system.hpp"
 #include "platform/resources/resources.hpp"
+#include "platform/scene/engine_system.hpp"
 #include "platform/ui/geometry.hpp"
 
 namespace platform {

@@ -10,7 +10,6 @@
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
-#include "screens/Zintar_MusicManager.hpp"
 #include "board/Zintar_ScorePanel.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/application.hpp"
@@ -25,6 +24,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "play_board_fixture.hpp"
+#include "screens/Zintar_MusicManager.hpp"
 #include "screens/game_assembly.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 

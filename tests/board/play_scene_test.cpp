@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "board/board_components.hpp"
-#include "screens/screens_components.hpp"
 #include "platform/anim/anim_components.hpp"
 #include "platform/anim/animation_clip.hpp"
 #include "platform/anim/animation_system.hpp"
@@ -22,6 +21,7 @@
 #include "platform/scene/template_builder.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "screens/screens_components.hpp"
 #include "sdk/framework/sdk_statics.hpp"
 
 using namespace platform;

@@ -11,7 +11,6 @@
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_Rotate.hpp"
-#include "screens/Zintar_ShakeCamera.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "platform/anim/line_renderer.hpp"
@@ -26,6 +25,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "screens/Zintar_ShakeCamera.hpp"
 #include "screens/game_assembly.hpp"
 
 using namespace platform;

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "screens/Zintar_MusicManager.hpp"
 #include "board/Zintar_SoundTable.hpp"
 #include "platform/app/application.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/host/scripted_host.hpp"
 #include "platform/storage/memory_store.hpp"
+#include "screens/Zintar_MusicManager.hpp"
 #include "screens/game_assembly.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
 

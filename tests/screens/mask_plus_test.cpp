@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "screens/Zintar_MaskPlus.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/resources/resources.hpp"
@@ -12,6 +11,7 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/rect_mask.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "screens/Zintar_MaskPlus.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace platform;

@@ -15,11 +15,12 @@ using namespace zintar;
 // A panel "Panel" with its content "BG" (or without it), inactive, in an otherwise empty scene.
 class PanelAnimaTest : public ::testing::Test {
 protected:
-    explicit PanelAnimaTest() : headless(R"({"name": "Test", "children": [
+    explicit PanelAnimaTest()
+        : headless(R"({"name": "Test", "children": [
         {"name": "Panel", "active": false, "components": [{"type": "Zintar_PanelAnima"}],
          "children": [{"name": "BG"}]},
         {"name": "Bare", "active": false, "components": [{"type": "Zintar_PanelAnima"}]}]})",
-                                         componentsOnly()) {}
+                   componentsOnly()) {}
 
     // The game's components without its start-up (no SDK, no audio).
     static EngineParts componentsOnly() {

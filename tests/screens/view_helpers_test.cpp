@@ -43,7 +43,8 @@ protected:
         headless.assets.write("Effects/spark.json", R"({"name": "spark", "components": [
             {"type": "Zintar_EffectCallBack"},
             {"type": "ParticleEffect", "count": 3, "duration": 0, "lifetime": 0.3}]})");
-        headless.assets.write("Effects/holder.json", R"({"name": "holder", "children": [{"template": "Effects/09_hecheng"}]})");
+        headless.assets.write("Effects/holder.json",
+                              R"({"name": "holder", "children": [{"template": "Effects/09_hecheng"}]})");
     }
 
     void seconds(float s) { headless.frames(static_cast<int>(s * 60.0f + 0.5f)); }

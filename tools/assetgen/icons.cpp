@@ -265,7 +265,8 @@ void drawGear(Painter& g) {
 // A loudspeaker with two sound waves.
 void drawSound(Painter& g) {
     const Rgba white = hex(0xFFFFFF);
-    g.fill(unite(box({0.24f, 0.5f}, {0.08f, 0.11f}, 0.03f), polygon({{0.26f, 0.39f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.26f, 0.61f}})),
+    g.fill(unite(box({0.24f, 0.5f}, {0.08f, 0.11f}, 0.03f),
+                 polygon({{0.26f, 0.39f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.26f, 0.61f}})),
            white);
     const P c{0.5f, 0.5f};
     auto right = [](P p) { return 0.58f - p.x; };
