@@ -145,6 +145,15 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(dir);
 
+    // Props and coins to spend, so that the journal of spends is put to the test, not only rising balances.
+    if (auto store = platform::SqliteStore::open(dir / platform::kStoreFileName)) {
+        if (!store->hasKey("Key_Gold")) {
+            store->setInt("Key_Gold", 5000);
+            for (const char* key : {"BallNum", "MagnetNum", "LaBaNum", "BombNum"}) store->setInt(key, 100);
+            store->commit();
+        }
+    }
+
     std::mt19937_64 random(seed);
     std::uniform_int_distribution<int> delay(minMs, maxMs);
     Failures failures;
