@@ -145,6 +145,7 @@ void AutoplayBot::observe(Zintar_GameManager* manager) {
     }
     if (!manager) return;
 
+    tally_.mostBlocks = std::max<std::int64_t>(tally_.mostBlocks, static_cast<std::int64_t>(manager->centerBlockList.size()));
     // Merges: every merge (a black blast too) adds one to the combo count, which returns to 0 when the combo ends.
     const int lianJi = manager->lianJiCount;
     tally_.merges += lianJi >= lastLianJi_ ? lianJi - lastLianJi_ : lianJi;

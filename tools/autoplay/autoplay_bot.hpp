@@ -42,6 +42,8 @@ struct PlayTally {
     std::int64_t lost = 0;
     // Coins earned while each level of a game was played (index 0: the first level of a game), summed over games.
     std::vector<std::int64_t> coinsPerLevel;
+    // The most blocks on the board at once.
+    std::int64_t mostBlocks = 0;
     // The most levels cleared in one game.
     std::int64_t bestLevelsInOneGame = 0;
 };
