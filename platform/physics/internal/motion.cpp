@@ -41,13 +41,18 @@ void Simulation::pushPoses() {
             }
         }
         if (!moved) continue;
+        if (b.isStatic()) {
+            // A stand-in that moves becomes a kinematic body (put back into the world before this step).
+            b.moves = true;
+            takeOut(b);
+        }
         if (!finite(position) || !finite(rotation)) {
             log::warn("physics: '{}' has a non-finite pose; its body stays where it was", b.object->path());
             b.lastPosition = position;
             b.lastRotation = rotation;
             continue;
         }
-        btTransform pose = toBt(position, rotation);
+        btTransform pose = toBt(position, rotation) * b.shapeOffset;
         b.body->setWorldTransform(pose);
         // A dynamic body is teleported; a kinematic one sweeps there, so that it pushes what it meets.
         if (b.dynamic()) b.body->setInterpolationWorldTransform(pose);
@@ -78,7 +83,13 @@ void Simulation::pushPoses() {
             continue;
         }
         if (c.trigger) {
-            if (c.ghost && c.inWorld) c.ghost->setWorldTransform(triggerPose(c));
+            if (c.ghost && c.inWorld) {
+                const btTransform pose = triggerPose(c);
+                if (!(pose == c.ghostPose)) {
+                    c.ghost->setWorldTransform(pose);
+                    c.ghostPose = pose;
+                }
+            }
             continue;
         }
         if (!c.owner || c.owner->rebuild) continue;

@@ -81,6 +81,13 @@ struct BodyRecord final : Record {
     Vec3 scale = Vec3::one();
     // Moved by movePosition/moveRotation this step: the pose goes back into the transform even when kinematic.
     bool writeBack = false;
+    // A stand-in is a static body until its object is seen to move; from then on it is a kinematic one.
+    bool moves = false;
+    // A stand-in's lone collider off the object's origin: the shape's pose in the object's frame (the body sits
+    // there, so that it needs no compound of one child).
+    btTransform shapeOffset = btTransform::getIdentity();
+    // Static bodies cost nothing per step: Bullet neither saves their state nor updates their bounds.
+    bool isStatic() const { return !component && !moves; }
 };
 
 struct ColliderRecord final : Record {
@@ -98,6 +105,8 @@ struct ColliderRecord final : Record {
     Quat localRotation{};
     int childIndex = -1;
     std::unique_ptr<btGhostObject> ghost; // triggers
+    // The pose last given to the ghost: a trigger that stays put is not moved again.
+    btTransform ghostPose = btTransform::getIdentity();
     bool trigger = false;
     int layer = 0;
     float friction = 0.4f;
