@@ -70,7 +70,17 @@ void Simulation::pushPoses() {
         }
         c.friction = component.friction();
         c.bounciness = component.bounciness();
-        if (c.object->layer() != c.layer) layerChanged(*c.object);
+        if (c.object->layer() != c.layer) {
+            // This collider alone: the others of its object are met in this same loop (a whole-list pass for each
+            // would make a board that changes layer at once quadratic).
+            c.layer = c.object->layer();
+            if (c.trigger) {
+                c.rebuild = true;
+            } else if (c.owner) {
+                c.owner->rebuild = true;
+            }
+            structureDirty = true;
+        }
         const bool onFrame = c.owner && c.object == c.owner->object;
         Vec3 scale = onFrame ? c.owner->scale : c.object->transform().lossyScale();
         if (!c.measured || !(sizeOf(component, scale) == c.size)) {
