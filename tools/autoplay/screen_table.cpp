@@ -34,9 +34,14 @@ const std::vector<ScreenRule>& screenTable() {
         {"Canvas/BG/TongGuangPanel", {press({"GetCoinButton"}, 4), video({"ADGetCoinButton"}, 1)}},
         // A chest's reward (and the level-up chest): plain or doubled by a video.
         {"Canvas/BG/RewardPanel", {press({"GetButton", "getButton"}, 3), video({"ADGetButton", "adGetButton"}, 1)}},
-        // The upgrade and check-in screens, and the skin hint: claim plainly, or close.
-        {"Canvas/BG/UpgradePanel", {press({"GetButton", "getButton", "CloseButton"})}},
-        {"Canvas/BG/CheckinPanel", {press({"GetButton", "getButton", "CheckButton", "CloseButton"})}},
+        // The player-level screens: the level's coins, then the offers of a block model or a chest for a video,
+        // mostly declined.
+        {"Canvas/BG/UpgradePanel", {press({"getButton", "GetButton"})}},
+        {"Canvas/BG/UpgradeModelPanel", {press({"NoButton"}, 3), video({"GetButton"}, 1)}},
+        {"Canvas/BG/UpgradeBaoXiangPanel", {press({"NoButton"}, 3), video({"GetButton"}, 1)}},
+        // The daily check-in (it has no close of its own): today's reward, or twice it for a video.
+        {"Canvas/BG/CheckinPanel", {press({"GetButton"}, 3), video({"ADGetButton"}, 1)}},
+        // The skin hint.
         {"Canvas/BG/SkinGuidance", {press({"CloseButton", "SkinGuidance"})}},
         // The prop shop's buy panel (opened by pressing a prop that is not owned): one for coins when the wallet
         // holds them, else one for a video, else close.
