@@ -20,6 +20,15 @@ std::uintptr_t chainOf(const SceneObject& object) {
     return chain;
 }
 
+PoseStamp poseStampOf(const SceneObject& object) {
+    PoseStamp stamp{0, 0};
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        stamp.versions += o->transform().version();
+        stamp.chain = stamp.chain * 1000003u ^ reinterpret_cast<std::uintptr_t>(o);
+    }
+    return stamp;
+}
+
 btVector3 linearFactorOf(Constraints c) {
     auto free = [c](Constraints axis) { return hasAny(c, axis) ? 0.0f : 1.0f; };
     return {free(Constraints::FreezePositionX), free(Constraints::FreezePositionY), free(Constraints::FreezePositionZ)};

@@ -18,10 +18,18 @@ void Simulation::pushPoses() {
         if (!b.alive || !b.body) continue;
         b.writeBack = false;
         const Transform& t = b.object->transform();
-        Vec3 position = t.position();
-        Quat rotation = t.rotation();
-        b.scale = t.lossyScale();
-        bool moved = !(position == b.lastPosition) || !(rotation == b.lastRotation);
+        // Nothing along the object's chain changed: its pose is the one last read (no world pose to work out).
+        const PoseStamp stamp = poseStampOf(*b.object);
+        Vec3 position = b.lastPosition;
+        Quat rotation = b.lastRotation;
+        bool moved = false;
+        if (!(stamp == b.poseStamp)) {
+            b.poseStamp = stamp;
+            position = t.position();
+            rotation = t.rotation();
+            b.scale = t.lossyScale();
+            moved = !(position == b.lastPosition) || !(rotation == b.lastRotation);
+        }
         if (b.component) {
             RigidBody& rb = *b.component;
             if (rb.isKinematic() != b.kinematic) {
@@ -94,6 +102,10 @@ void Simulation::pushPoses() {
         }
         if (c.trigger) {
             if (c.ghost && c.inWorld) {
+                const PoseStamp stamp = poseStampOf(*c.object);
+                if (stamp == c.ghostStamp && component.center() == c.ghostCentre) continue;
+                c.ghostStamp = stamp;
+                c.ghostCentre = component.center();
                 const btTransform pose = triggerPose(c);
                 if (!(pose == c.ghostPose)) {
                     c.ghost->setWorldTransform(pose);
