@@ -10,6 +10,7 @@
 #include "board/Zintar_GameManager.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/app/windowed_runner.hpp"
+#include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -84,8 +85,10 @@ RunResult run(const RunRequest& request) {
         if (!seconds && request.autoplay) seconds = 60.0;
         header.seed = options.seed.value_or(0);
         options.seed = header.seed;
-        header.clockMs = options.clock ? static_cast<std::int64_t>(std::llround(*options.clock * 1000.0))
-                                       : kDefaultClockMs;
+        // The bot's runs start at a fixed moment; a person's recorded run at the real one.
+        header.clockMs = options.clock     ? static_cast<std::int64_t>(std::llround(*options.clock * 1000.0))
+                         : request.autoplay ? kDefaultClockMs
+                                            : platform::WallClock::nowMilliseconds();
         options.clock = static_cast<double>(header.clockMs) / 1000.0;
         header.language = options.language;
         header.scene = options.scene;
