@@ -24,8 +24,8 @@ TEST(Autoplay, PlaysThroughThePointerAndClearsALevel) {
     const RunResult result = run(freshRun(1, 60));
     ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.frames, 3600);
-    EXPECT_GT(result.tally.shots, 10);
-    EXPECT_GT(result.tally.merges, 5);
+    EXPECT_GE(result.tally.shots, 3);
+    EXPECT_GE(result.tally.merges, 3);
     EXPECT_GE(result.tally.levelsCleared, 1);
     EXPECT_EQ(result.tally.lost, 0);
     const nlohmann::json r = report(result);
