@@ -41,10 +41,11 @@ int startupChild() {
         app->frame(options.frameTime);
         platform::SceneObject* confirm = app->world().find("Canvas/BG/TargetPanel/BG/ConfirmButton");
         zintar::Zintar_GameManager* manager = zintar::Zintar_GameManager::Instance;
-        const bool playable = (confirm && confirm->activeInHierarchy()) ||
-                              (manager && manager->canShoot && manager->ShootBlockReady());
+        const bool playable =
+            (confirm && confirm->activeInHierarchy()) || (manager && manager->canShoot && manager->ShootBlockReady());
         if (playable) {
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             std::printf("%.3f %d\n", ms, frame + 1);
             return 0;
         }
@@ -118,8 +119,8 @@ int main(int argc, char** argv) {
         const std::string out = child(argv[0], name);
         double sim = 0, wall = 0, p50 = 0, p99 = 0, rss = 0;
         long long blocks = 0, shots = 0;
-        if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lld %lld", &sim, &wall, &p50, &p99, &rss, &blocks,
-                        &shots) != 7) {
+        if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lld %lld", &sim, &wall, &p50, &p99, &rss, &blocks, &shots) !=
+            7) {
             std::printf("%s: did not run%s\n", name, std::strcmp(name, "windowed") == 0 ? " (no display?)" : "");
             return;
         }

@@ -100,9 +100,8 @@ void check(const fs::path& dir, std::uint64_t seed, int kill, Credited& last, Fa
         for (int i = 0; i < 5; ++i) app->frame(options.frameTime);
         bool refused = false;
         for (const platform::log::Line& line : platform::log::recent(200)) {
-            if (line.level == platform::log::Level::Error &&
-                (line.text.find("JsonToObject") != std::string::npos ||
-                 line.text.find("CreateByData") != std::string::npos))
+            if (line.level == platform::log::Level::Error && (line.text.find("JsonToObject") != std::string::npos ||
+                                                              line.text.find("CreateByData") != std::string::npos))
                 refused = true;
         }
         zintar::Zintar_GameManager* manager = zintar::Zintar_GameManager::Instance;

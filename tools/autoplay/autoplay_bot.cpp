@@ -103,9 +103,8 @@ void AutoplayBot::onInput(float) {
         // prop when none is armed any more. The horn fires nothing.
         if (purpose_ == Purpose::Shot && manager) {
             const Zintar_ShootBlockController* waiting = manager->shootBlock.get();
-            const bool fired = armedProp_.empty()
-                                   ? shotBlock_ && (!waiting || &waiting->object() != shotBlock_.get())
-                                   : armedProp_ != "LaBa" && !manager->CurrentDaoju();
+            const bool fired = armedProp_.empty() ? shotBlock_ && (!waiting || &waiting->object() != shotBlock_.get())
+                                                  : armedProp_ != "LaBa" && !manager->CurrentDaoju();
             if (fired) ++tally_.shots;
         }
         purpose_ = Purpose::None;
@@ -145,7 +144,8 @@ void AutoplayBot::observe(Zintar_GameManager* manager) {
     }
     if (!manager) return;
 
-    tally_.mostBlocks = std::max<std::int64_t>(tally_.mostBlocks, static_cast<std::int64_t>(manager->centerBlockList.size()));
+    tally_.mostBlocks =
+        std::max<std::int64_t>(tally_.mostBlocks, static_cast<std::int64_t>(manager->centerBlockList.size()));
     // Merges: every merge (a black blast too) adds one to the combo count, which returns to 0 when the combo ends.
     const int lianJi = manager->lianJiCount;
     tally_.merges += lianJi >= lastLianJi_ ? lianJi - lastLianJi_ : lianJi;
@@ -454,10 +454,14 @@ bool AutoplayBot::maybeArmProp(Zintar_GameManager& manager) {
     }
     const bool danger = Zintar_DeadArea::Instance && Zintar_DeadArea::Instance->isCountDown;
     std::vector<std::string> wanted;
-    if (danger) wanted = {"LaBa", "Bomb"};
-    else if (nearTarget) wanted = {"Ball"};
-    else if (blocks >= 16) wanted = {"Bomb", "Magnet"};
-    else if (pairs >= 3) wanted = {"Magnet"};
+    if (danger)
+        wanted = {"LaBa", "Bomb"};
+    else if (nearTarget)
+        wanted = {"Ball"};
+    else if (blocks >= 16)
+        wanted = {"Bomb", "Magnet"};
+    else if (pairs >= 3)
+        wanted = {"Magnet"};
     if (wanted.empty()) return false;
 
     for (const std::string& name : wanted) {
@@ -485,8 +489,10 @@ bool AutoplayBot::planShot(Zintar_GameManager& manager) {
     if (manager.getTargetScore || manager.LevelClearRunning()) return false;
     if (SceneObject* blocker = world_.find(kNotClick); blocker && blocker->activeInHierarchy()) return false;
     std::string prop;
-    if (SceneObject* armed = manager.CurrentDaoju()) prop = armed->name();
-    else if (manager.isLaba) prop = "LaBa";
+    if (SceneObject* armed = manager.CurrentDaoju())
+        prop = armed->name();
+    else if (manager.isLaba)
+        prop = "LaBa";
     // A release fires only with a ready block and no merge in its first half (a prop needs neither).
     if (prop.empty() && (!manager.canShoot || manager.isMerge || !manager.ShootBlockReady())) return false;
 

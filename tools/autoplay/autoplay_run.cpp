@@ -43,8 +43,8 @@ private:
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
-    const auto at = static_cast<std::size_t>(std::clamp(share * static_cast<double>(values.size() - 1), 0.0,
-                                                        static_cast<double>(values.size() - 1)));
+    const auto at = static_cast<std::size_t>(
+        std::clamp(share * static_cast<double>(values.size() - 1), 0.0, static_cast<double>(values.size() - 1)));
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
     return values[at];
 }
@@ -86,7 +86,7 @@ RunResult run(const RunRequest& request) {
         header.seed = options.seed.value_or(0);
         options.seed = header.seed;
         // The bot's runs start at a fixed moment; a person's recorded run at the real one.
-        header.clockMs = options.clock     ? static_cast<std::int64_t>(std::llround(*options.clock * 1000.0))
+        header.clockMs = options.clock      ? static_cast<std::int64_t>(std::llround(*options.clock * 1000.0))
                          : request.autoplay ? kDefaultClockMs
                                             : platform::WallClock::nowMilliseconds();
         options.clock = static_cast<double>(header.clockMs) / 1000.0;

@@ -42,7 +42,8 @@ std::optional<json> readStoreFile(const std::filesystem::path& file) {
         case 1: dump["float"][key] = sqlite3_column_double(statement, 2); break;
         case 2: {
             auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-            dump["string"][key] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 2)));
+            dump["string"][key] =
+                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 2)));
             break;
         }
         default: break;
@@ -73,9 +74,8 @@ std::unique_ptr<platform::MemoryStore> storeFromDump(const json& dump) {
 }
 
 json endState(const platform::KeyValueStore& store) {
-    json state = {{kBoardKey, store.hasValue(kBoardKey, platform::StoredType::String)
-                                  ? json(store.getString(kBoardKey))
-                                  : json(nullptr)}};
+    json state = {{kBoardKey, store.hasValue(kBoardKey, platform::StoredType::String) ? json(store.getString(kBoardKey))
+                                                                                      : json(nullptr)}};
     for (const std::string& key : journalledKeys()) state[key] = store.getInt(key, 0);
     return state;
 }
@@ -86,9 +86,8 @@ InputRecorder::InputRecorder(platform::World& world, const std::filesystem::path
         platform::log::error("record: '{}' cannot be written", file.string());
         return;
     }
-    const json first = {{"format", kRecordFormat},    {"seed", header.seed},
-                        {"store", header.store},      {"clockMs", header.clockMs},
-                        {"language", header.language}, {"scene", header.scene},
+    const json first = {{"format", kRecordFormat},      {"seed", header.seed},         {"store", header.store},
+                        {"clockMs", header.clockMs},    {"language", header.language}, {"scene", header.scene},
                         {"frameTime", header.frameTime}};
     out_ << first.dump() << '\n';
 }
@@ -198,13 +197,20 @@ void InputReplayer::feed(std::int64_t frame) {
         auto number = [&](std::size_t i) { return e.size() > i && e[i].is_number() ? e[i].get<float>() : 0.0f; };
         auto text = [&](std::size_t i) { return e.size() > i && e[i].is_string() ? e[i].get<std::string>() : ""; };
         const platform::Vec2 at{number(1), number(2)};
-        if (kind == "down") input->injectPointerDown(at);
-        else if (kind == "up") input->injectPointerUp(at);
-        else if (kind == "move") input->injectPointerMove(at);
-        else if (kind == "keydown") input->injectKeyDown(text(1));
-        else if (kind == "keyup") input->injectKeyUp(text(1));
-        else if (kind == "text") input->injectText(text(1));
-        else if (kind == "scroll") input->injectScroll(at);
+        if (kind == "down")
+            input->injectPointerDown(at);
+        else if (kind == "up")
+            input->injectPointerUp(at);
+        else if (kind == "move")
+            input->injectPointerMove(at);
+        else if (kind == "keydown")
+            input->injectKeyDown(text(1));
+        else if (kind == "keyup")
+            input->injectKeyUp(text(1));
+        else if (kind == "text")
+            input->injectText(text(1));
+        else if (kind == "scroll")
+            input->injectScroll(at);
     }
 }
 

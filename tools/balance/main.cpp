@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         best.push_back(static_cast<double>(t.bestLevelsInOneGame));
         coins.push_back(static_cast<double>(t.coinsEarned));
         gameOvers.push_back(static_cast<double>(t.gameOvers));
-        coinsPerLevel.push_back(static_cast<double>(t.coinsEarned) / static_cast<double>(std::max<std::int64_t>(1, t.levelsCleared)));
+        coinsPerLevel.push_back(static_cast<double>(t.coinsEarned) /
+                                static_cast<double>(std::max<std::int64_t>(1, t.levelsCleared)));
         if (byLevel.size() < t.coinsPerLevel.size()) byLevel.resize(t.coinsPerLevel.size());
         for (std::size_t level = 0; level < t.coinsPerLevel.size(); ++level)
             byLevel[level].push_back(static_cast<double>(t.coinsPerLevel[level]));
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     row("coins per level cleared", coinsPerLevel);
     // Coins earned while playing the n-th level of a game (the first level of every game counts as level 1), over
     // the runs that played it.
-    for (std::size_t level = 0; level < byLevel.size(); ++level) row(fmt::format("coins in level {}", level + 1), byLevel[level]);
+    for (std::size_t level = 0; level < byLevel.size(); ++level)
+        row(fmt::format("coins in level {}", level + 1), byLevel[level]);
     return 0;
 }

@@ -29,8 +29,8 @@ TEST(Autoplay, PlaysThroughThePointerAndClearsALevel) {
     EXPECT_GE(result.tally.levelsCleared, 1);
     EXPECT_EQ(result.tally.lost, 0);
     const nlohmann::json r = report(result);
-    for (const char* field : {"sim_seconds", "wall_seconds", "frames", "shots", "merges", "levels_cleared", "game_overs",
-                              "coins_earned", "frame_us_p50", "frame_us_p99", "peak_rss_mb"})
+    for (const char* field : {"sim_seconds", "wall_seconds", "frames", "shots", "merges", "levels_cleared",
+                              "game_overs", "coins_earned", "frame_us_p50", "frame_us_p99", "peak_rss_mb"})
         EXPECT_TRUE(r.contains(field)) << field;
 }
 
