@@ -418,7 +418,7 @@ float AutoplayBot::chooseTurn(Zintar_GameManager& manager, const std::string& nu
     float room = -1.0f;
     const int offset = std::uniform_int_distribution<int>(0, 4)(random_);
     for (int step = -30; step <= 30; ++step) {
-        const float turn = static_cast<float>(step * 3 + offset - 2);
+        const auto turn = static_cast<float>(step * 3 + offset - 2);
         auto [first, distance] = firstHit(turn);
         const float score = (first ? distance : 30.0f) - std::fabs(turn) * 0.01f;
         if (score > room) {
