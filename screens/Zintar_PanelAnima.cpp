@@ -74,7 +74,9 @@ void Zintar_PanelAnima::playShow() {
     if (!tm || !content()) return;
     stop();
     SceneObject& bg = *bg_;
-    bg.getComponent<CanvasGroup>()->setAlpha(1);
+    auto* group = bg.getComponent<CanvasGroup>();
+    group->setAlpha(1);
+    group->setInteractable(true);
     bg.transform().setLocalScale({kShowFrom, kShowFrom, 0});
     show_ = tm->sequence();
     show_.append(tweens::scale(*tm, bg, Vec3{kOvershoot, kOvershoot, 0}, kShowSwell).ease(Ease::OutCubic))
@@ -88,6 +90,8 @@ void Zintar_PanelAnima::ClockButtonClick() {
     stop();
     hiding_ = true;
     SceneObject& bg = *bg_;
+    // A panel on its way out takes no more clicks (a second tap on its button would run its action again).
+    bg.getComponent<CanvasGroup>()->setInteractable(false);
     Ref<Zintar_PanelAnima> self(this);
     hide_ = tm->sequence();
     hide_.append(tweens::scale(*tm, bg, Vec3{kOvershoot, kOvershoot, 0}, kHideSwell).ease(Ease::OutCubic))

@@ -14,7 +14,8 @@ using namespace platform;
 // On a panel whose content is its child "BG" (an alpha group is added to "BG" when missing). Each time the panel
 // is shown, "BG" pops from 0.3 to 1.05 and settles at 1; ClockButtonClick swells it to 1.05, then shrinks it to
 // half size while it fades out, and hides the panel when that ends (0.3 s). Without "BG" nothing animates and
-// ClockButtonClick leaves the panel as it is. A close while the hide runs starts nothing new.
+// ClockButtonClick leaves the panel as it is. A close while the hide runs starts nothing new, and the content's
+// buttons take no clicks meanwhile.
 //
 // Screens open and close through Show and Hide: Show of a panel that is shrinking away keeps it, kills the hide and
 // plays the show again; a panel without the animation is shown or hidden at once.

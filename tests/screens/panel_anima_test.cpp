@@ -56,6 +56,7 @@ TEST_F(PanelAnimaTest, ClosingHidesItAfterThreeTenthsHalfSizeAndTransparent) {
     seconds(0.15f);
     anima().ClockButtonClick(); // a close while the hide runs starts nothing new
     EXPECT_TRUE(panel().activeSelf());
+    EXPECT_FALSE(bg().getComponent<CanvasGroup>()->interactable()) << "no second tap on its way out";
     seconds(0.16f);
     EXPECT_FALSE(panel().activeSelf());
     EXPECT_FLOAT_EQ(scale(), Zintar_PanelAnima::kHideTo);
@@ -65,6 +66,7 @@ TEST_F(PanelAnimaTest, ClosingHidesItAfterThreeTenthsHalfSizeAndTransparent) {
     Zintar_PanelAnima::Show(panel());
     EXPECT_FLOAT_EQ(alpha(), 1.0f);
     EXPECT_FLOAT_EQ(scale(), Zintar_PanelAnima::kShowFrom);
+    EXPECT_TRUE(bg().getComponent<CanvasGroup>()->interactable());
 }
 
 TEST_F(PanelAnimaTest, ShowingDuringTheHideKeepsItAndPlaysTheShow) {

@@ -140,6 +140,18 @@ TEST_F(SettingsTest, RestartClosesTheScreenAndStartsOverFromTheFirstTarget) {
     EXPECT_TRUE(find("Canvas/BG/TargetPanel")->activeInHierarchy());
 }
 
+// A second tap on the target screen's button while it shrinks away starts no second board.
+TEST_F(SettingsTest, APanelOnItsWayOutTakesNoSecondTap) {
+    startPlayScene();
+    seconds(0.7f);
+    tap("Canvas/BG/TargetPanel/BG/ConfirmButton");
+    tap("Canvas/BG/TargetPanel/BG/ConfirmButton");
+    seconds(0.4f);
+    EXPECT_FALSE(find("Canvas/BG/TargetPanel")->activeSelf());
+    EXPECT_GE(numbersInPlay().size(), 4u);
+    EXPECT_LE(numbersInPlay().size(), 5u) << "one opening layout";
+}
+
 TEST_F(SettingsTest, TheCloseButtonShrinksTheScreenAway) {
     startPlayScene();
     openSettings();
