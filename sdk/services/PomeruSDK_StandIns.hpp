@@ -6,10 +6,6 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
-class SceneObject;
-}
-
 namespace pomeru::standin {
 
 // The check-in calendar loading itself (start-up step 1).
@@ -23,12 +19,5 @@ void adTrackPust(std::string_view action, std::string_view type, std::string_vie
 // Online parameters and login.
 void initOnlineData();
 std::string getLoginUrl();
-// Compliance overlays.
-platform::SceneObject* ShowIsbn(platform::SceneObject* parent);
-void HideIsbn();
-void showAge(platform::SceneObject* obj, platform::SceneObject* parent);
-void showYinsiIcon(platform::SceneObject* obj);
-void showYSConfirm(std::int32_t type, platform::SceneObject* parent);
-void showVerified();
 
 } // namespace pomeru::standin
