@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -51,7 +54,7 @@ TEST(IdentityNumberTest, ChecksFollowTheStandard) {
         {"１１010519491231002X", false},   // full-width digits
         {"X10105194912310021", false},     // x only as the 18th
         {"11010519000229001X", false},     // 29 February 1900: not a leap year
-        {"110105200002290015", true},      // 29 February 2000: a leap year
+        {"110105200002290013", true},      // 29 February 2000: a leap year
         {"110105199902300015", false},     // 30 February
         {"110105199913010015", false},     // month 13
         {"100105194912310021", false},     // region 10
@@ -103,7 +106,10 @@ TEST(AgeNoticeTest, LevelsGiveTheirAgesAndTheNoticeTheAgeTwice) {
 // configuration the test gives, and a loopback service.
 class ComplianceTest : public ::testing::Test {
 protected:
-    ComplianceTest() { platform::log::clearRecent(); }
+    ComplianceTest() {
+        platform::log::clearRecent();
+        serveReplies();
+    }
     ~ComplianceTest() override {
         app_.reset();
         compliance_net::setBaseUrls("", "");
@@ -150,7 +156,7 @@ protected:
         ASSERT_TRUE(app_->start());
         (void)language;
         compliance_net::setBaseUrls(server_.url(""), server_.url("/docs"));
-        PomeruSDK_CommonInit::Init("Game", {}, false);
+        PomeruSDK_CommonInit::Init("Zintar", {}, false);
         frames(1);
     }
 
@@ -189,15 +195,32 @@ protected:
             if (t->text() == text && t->object().parent() && t->object().parent()->name() == "toastNode") return true;
         return false;
     }
-    void answer(const std::string& pattern, int status, std::string body) {
-        server_.route("GET", pattern, [status, body](const httplib::Request&, httplib::Response& r) {
-            r.status = status;
-            r.set_content(body, "application/json");
-        });
-        server_.route("POST", pattern, [status, body](const httplib::Request&, httplib::Response& r) {
-            r.status = status;
-            r.set_content(body, "application/json");
-        });
+    // The service answers `path` (query excluded) with `status` and `body` from now on.
+    void answer(const std::string& path, int status, std::string body) {
+        std::lock_guard lock(replies_->mutex);
+        replies_->byPath[path] = {status, std::move(body)};
+    }
+
+    struct Replies {
+        std::mutex mutex;
+        std::map<std::string, std::pair<int, std::string>> byPath;
+    };
+    std::shared_ptr<Replies> replies_ = std::make_shared<Replies>();
+
+    void serveReplies() {
+        auto replies = replies_;
+        auto handler = [replies](const httplib::Request& q, httplib::Response& r) {
+            std::lock_guard lock(replies->mutex);
+            auto it = replies->byPath.find(q.path);
+            if (it == replies->byPath.end()) {
+                r.status = 404;
+                return;
+            }
+            r.status = it->second.first;
+            r.set_content(it->second.second, "application/json");
+        };
+        server_.route("GET", "/app/.*", handler);
+        server_.route("POST", "/app/.*", handler);
     }
 
     platform::test::LoopbackServer server_;
@@ -334,17 +357,19 @@ TEST_F(ComplianceTest, PolicyTextComesWithoutHeadersAndFailureShowsTheMessage) {
 TEST_F(ComplianceTest, AgreementStopsAtTheFirstMissingPageAndNeverPastTwelve) {
     const testing_support::Bytes bytes = testing_support::encodePng(4, 6, 4, testing_support::Bytes(4 * 6 * 4, 200));
     const std::string png(bytes.begin(), bytes.end());
+    auto served = std::make_shared<std::atomic<int>>(0);
+    server_.route("GET", "/docs/.*", [served, png](const httplib::Request& q, httplib::Response& r) {
+        const auto at = q.path.find("agreement_");
+        const int n = at == std::string::npos ? 0 : std::atoi(q.path.c_str() + at + 10);
+        if (n >= 1 && n <= served->load()) {
+            r.set_content(png, "image/png");
+        } else {
+            r.status = 404;
+        }
+    });
     for (int pages : {3, 20}) {
         app_.reset();
-        server_.route("GET", "/docs/.*", [pages, png](const httplib::Request& q, httplib::Response& r) {
-            const auto at = q.path.find("agreement_");
-            const int n = at == std::string::npos ? 0 : std::stoi(q.path.substr(at + 10));
-            if (n >= 1 && n <= pages) {
-                r.set_content(png, "image/png");
-            } else {
-                r.status = 404;
-            }
-        });
+        served->store(pages);
         const std::size_t before = server_.requests().size();
         launch(kAllOn);
         PomeruSDKManager::Instance()->showYSConfirm(3, nullptr);
@@ -420,11 +445,7 @@ TEST_F(VerificationTest, QueryOpensTheDialogOnlyWhenAsked) {
     };
     for (const Case& c : cases) {
         app_.reset();
-        server_.route("GET", "/app/antiAddiction/authenticationQuery",
-                      [c](const httplib::Request&, httplib::Response& r) {
-                          r.status = c.status;
-                          r.set_content(c.body, "application/json");
-                      });
+        answer("/app/antiAddiction/authenticationQuery", c.status, c.body);
         launch(kAllOn);
         PomeruSDKManager::Instance()->showVerified();
         settle();
@@ -481,11 +502,7 @@ TEST_F(VerificationTest, CheckAnswersDecideTheDialog) {
     };
     for (const Case& c : cases) {
         app_.reset();
-        server_.route("POST", "/app/antiAddiction/authenticationCheck",
-                      [c](const httplib::Request&, httplib::Response& r) {
-                          r.status = c.status;
-                          r.set_content(c.body, "application/json");
-                      });
+        answer("/app/antiAddiction/authenticationCheck", c.status, c.body);
         ASSERT_NE(openDialog(), nullptr) << c.body;
         fill(" 张三 ", " 11010519491231002X ");
         click("PomeruSDK_CanvasDontDestory/verifiedDia/ConfirmButton");
