@@ -74,7 +74,7 @@ std::unique_ptr<Application> assembleApplication(AppOptions options, EngineParts
 
     World& world = app->world();
     auto host = parts.host ? std::move(parts.host) : makeDefaultHost(app->resources(), app->project().hostReceiver,
-                                                                   options.hostConfig);
+                                                                   app->options().hostConfig);
     app->addSystem(std::make_unique<HostBridge>(world, std::move(host)));
     auto& ui = static_cast<UiSystem&>(app->addSystem(std::make_unique<UiSystem>(world)));
     app->addSystem(std::make_unique<PhysicsWorld>(world));

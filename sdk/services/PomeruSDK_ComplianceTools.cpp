@@ -13,6 +13,7 @@
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
 #include "sdk/framework/PomeruSDK_ResMgr.hpp"
 #include "sdk/framework/PomeruSDK_ShowToast.hpp"
+#include "sdk/services/PomeruSDK_FitScreen.hpp"
 
 namespace pomeru::compliance {
 
@@ -45,7 +46,9 @@ platform::SceneObject* placeTemplate(platform::World& world, std::string_view na
         platform::log::error("compliance: the template '{}' cannot be made", name);
         return nullptr;
     }
-    made->transform().setLocalScale({1, 1, 1});
+    made->setLayerRecursively(parent ? parent->layer() : made->layer());
+    // Scale 1 unless the dialog fits itself to a smaller layer.
+    if (!made->getComponent<PomeruSDK_FitScreen>()) made->transform().setLocalScale({1, 1, 1});
     made->transform().setLocalPosition({0, 0, 0});
     if (auto* rect = made->getComponent<platform::RectLayout>()) rect->setAnchoredPosition({0, 0});
     return made;

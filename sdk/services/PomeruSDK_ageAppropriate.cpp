@@ -99,7 +99,9 @@ void PomeruSDK_ageAppropriate::onStart() {
                 &self->object());
         },
         &object());
-    if (auto* panel = object().find("panel")) panel->transform().setLocalScale({1, 1, 0});
+    // At full size; a zero depth scale would leave the panel's transform without an inverse, so that no press
+    // could reach its close button.
+    if (auto* panel = object().find("panel")) panel->transform().setLocalScale({1, 1, 1});
 }
 
 void PomeruSDK_ageAppropriate::closeDia() {

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cstdint>
+#include <system_error>
 #include <vector>
 
 #include "platform/app/application.hpp"
@@ -12,6 +15,7 @@
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
 #include "sdk/services/PomeruSDK_Deployment.hpp"
+#include "sdk/services/PomeruSDK_FitScreen.hpp"
 #include "sdk/services/PomeruSDK_WXGameInputs.hpp"
 #include "sdk/services/PomeruSDK_Yinsi.hpp"
 #include "sdk/services/PomeruSDK_ageAppropriate.hpp"
@@ -36,19 +40,27 @@ nlohmann::json videoCommand(platform::DriverCall& call) {
 nlohmann::json yinsiCommand(platform::DriverCall& call) {
     PomeruSDKManager* facade = PomeruSDKManager::Instance();
     if (!facade) throw platform::DriverError("the SDK is not started");
-    const std::string& action = call.word(2, "icon or confirm");
+    // The words after "sdk yinsi" come as one rest of the line.
+    const std::string rest = call.restFrom(2, "icon PATH or confirm TYPE");
+    const std::size_t space = rest.find(' ');
+    const std::string action = rest.substr(0, space);
+    const std::string argument = space == std::string::npos ? std::string() : rest.substr(space + 1);
     nlohmann::json answer;
     if (action == "icon") {
-        const std::string path = call.restFrom(3, "path");
+        if (argument.empty()) throw platform::DriverError("sdk yinsi icon takes a PATH");
+        const std::string& path = argument;
         platform::SceneObject* target = call.world().find(path);
         if (!target) throw platform::DriverError("no object at '" + path + "'");
         facade->showYinsiIcon(target);
         platform::SceneObject* badge = target->find("pomeru_yinsiIcon");
         answer["badge"] = badge ? nlohmann::json(badge->path()) : nlohmann::json(nullptr);
     } else if (action == "confirm") {
-        if (call.wordCount() > 4)
-            throw platform::DriverError("extra words after sdk yinsi confirm TYPE: '" + call.restFrom(4, "words") + "'");
-        facade->showYSConfirm(call.intWord(3, "type"), nullptr);
+        std::int32_t type = 0;
+        const char* end = argument.data() + argument.size();
+        const auto parsed = std::from_chars(argument.data(), end, type);
+        if (argument.empty() || parsed.ec != std::errc() || parsed.ptr != end)
+            throw platform::DriverError("sdk yinsi confirm takes one whole number TYPE, not '" + argument + "'");
+        facade->showYSConfirm(type, nullptr);
     } else {
         throw platform::DriverError("sdk yinsi takes icon PATH or confirm TYPE, not '" + action + "'");
     }
@@ -89,6 +101,7 @@ void registerSdkServicesComponents(platform::ComponentRegistry& registry) {
     registry.add<PomeruSDK_ageAppropriate>();
     registry.add<PomeruSDK_verified>();
     registry.add<PomeruSDK_WXGameInputs>();
+    registry.add<PomeruSDK_FitScreen>();
 }
 
 std::function<void(platform::Application&)>
