@@ -4,10 +4,6 @@
 
 namespace pomeru::standin {
 
-void CheckDataOnInit() {
-    platform::log::info("------sdk: check-in calendar loads itself (not built yet)");
-}
-
 void AddBuriedPointInfoModule() {
     platform::log::info("------sdk: tracking debug overlay (not built yet)");
 }
