@@ -24,7 +24,8 @@
 #include "sdk/framework/sdk_statics.hpp"
 #include "sdk/services/PomeruSDK_ComplianceNet.hpp"
 #include "sdk/services/PomeruSDK_ComplianceTools.hpp"
-#include "sdk/services/PomeruSDK_StandIns.hpp"
+#include "sdk/services/PomeruSDK_OnlineData.hpp"
+#include "sdk/services/PomeruSDK_WebRequest.hpp"
 #include "sdk/services/PomeruSDK_Yinsi.hpp"
 #include "sdk/services/PomeruSDK_ageAppropriate.hpp"
 #include "sdk/services/PomeruSDK_verified.hpp"
@@ -136,11 +137,24 @@ void PomeruSDKManager::DotGameStart(std::string_view mode, std::int32_t value) {
 }
 
 void PomeruSDKManager::initOnlineData() {
-    standin::initOnlineData();
+    PomeruSDK_WebRequest* client = PomeruSDK_WebRequest::GetInstance();
+    if (!client) return;
+    client->Get(
+        getLoginUrl(),
+        [](bool isErr, std::string text) {
+            PomeruSDKManager* facade = PomeruSDKManager::Instance();
+            if (!facade) {
+                log::warn("online parameters: the facade is gone: nothing applied");
+                return;
+            }
+            PomeruSDK_ApplyOnlineData(isErr, text, *facade->sdk);
+        },
+        true);
 }
 
 std::string PomeruSDKManager::getLoginUrl() {
-    return standin::getLoginUrl();
+    return PomeruSDK_WebRequest::getUrl() + "/login/login?dataVersion=" + std::to_string(dataVersion) +
+           "&gameVersion=" + std::to_string(sdk->getVersion());
 }
 
 ::platform::SceneObject* PomeruSDKManager::ShowIsbn(::platform::SceneObject* parent) {

@@ -1,81 +1,69 @@
 #include "sdk/services/PomeruSDK_ComplianceNet.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <utility>
 
 #include "platform/core/log.hpp"
 #include "platform/net/http_client.hpp"
 #include "platform/scene/world.hpp"
+#include "sdk/framework/PomeruSDK_ConfigData.hpp"
+#include "sdk/services/PomeruSDK_WebRequest.hpp"
 
 namespace pomeru::compliance_net {
 
 namespace {
-
-// Until the service client carries these, the addresses live here.
-std::string& serviceBase() {
-    static std::string url;
-    return url;
-}
-std::string& documentBase() {
-    static std::string url;
-    return url;
-}
 
 std::string withoutTrailingSlash(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
     return url;
 }
 
-void send(platform::World& world, platform::HttpRequest request, Answer done) {
-    auto* client = world.service<platform::HttpClient>();
-    if (!client) {
-        platform::log::warn("compliance: no HTTP client, request not sent");
-        if (done) done(true, "no HTTP client");
-        return;
-    }
-    client->request(std::move(request), [done = std::move(done)](bool error, std::string text) {
-        if (done) done(error, std::move(text));
-    });
-}
-
 } // namespace
 
 void setBaseUrls(std::string service, std::string document) {
-    serviceBase() = std::move(service);
-    documentBase() = std::move(document);
+    PomeruSDK_ConfigData::serviceBaseUrl = std::move(service);
+    PomeruSDK_ConfigData::documentBaseUrl = std::move(document);
 }
 
 std::string serviceBaseUrl() {
-    return withoutTrailingSlash(serviceBase());
+    return withoutTrailingSlash(PomeruSDK_ConfigData::serviceBaseUrl);
 }
 
 std::string documentBaseUrl() {
-    return withoutTrailingSlash(documentBase());
+    return withoutTrailingSlash(PomeruSDK_ConfigData::documentBaseUrl);
 }
 
-void get(platform::World& world, std::string url, Answer done) {
-    platform::HttpRequest request;
-    request.url = std::move(url);
-    request.headers = {{"Content-Type", "application/json"}};
-    send(world, std::move(request), std::move(done));
+void get(platform::World&, std::string url, Answer done) {
+    PomeruSDK_WebRequest* client = PomeruSDK_WebRequest::GetInstance();
+    if (!client) {
+        platform::log::warn("compliance: no service client, request not sent");
+        if (done) done(true, "no service client");
+        return;
+    }
+    client->Get(url, std::move(done), true);
 }
 
-void post(platform::World& world, std::string url, std::map<std::string, std::string> body, Answer done) {
-    nlohmann::ordered_json record = nlohmann::ordered_json::object();
-    for (auto& [key, value] : body) record[key] = value;
-    platform::HttpRequest request;
-    request.method = "POST";
-    request.url = std::move(url);
-    request.headers = {{"Content-Type", "application/json"}};
-    request.body = record.dump();
-    send(world, std::move(request), std::move(done));
+void post(platform::World&, std::string url, PomeruSDK_FormData body, Answer done) {
+    PomeruSDK_WebRequest* client = PomeruSDK_WebRequest::GetInstance();
+    if (!client) {
+        platform::log::warn("compliance: no service client, request not sent");
+        if (done) done(true, "no service client");
+        return;
+    }
+    client->Post(url, body, std::move(done), true);
 }
 
 void getDocument(platform::World& world, std::string url, Answer done) {
+    auto* http = world.service<platform::HttpClient>();
+    if (!http) {
+        platform::log::warn("compliance: no HTTP client, document not fetched");
+        if (done) done(true, "no HTTP client");
+        return;
+    }
     platform::HttpRequest request;
     request.url = std::move(url);
-    send(world, std::move(request), std::move(done));
+    http->request(std::move(request), [done = std::move(done)](bool error, std::string text) {
+        if (done) done(error, std::move(text));
+    });
 }
 
 void downloadImage(platform::World& world, std::string url, Picture done) {

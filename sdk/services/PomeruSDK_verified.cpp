@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <map>
 
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -89,7 +88,7 @@ void PomeruSDK_verified::confirmCall() {
 }
 
 void PomeruSDK_verified::checkFun() {
-    std::map<std::string, std::string> record{
+    PomeruSDK_FormData record{
         {"idNum", trimmed(verNumber ? verNumber->text() : std::string())},
         {"realName", trimmed(nickName ? nickName->text() : std::string())},
         {"uuid", PomeruSDK_ConfigData::openid_uuid},

@@ -31,6 +31,7 @@
 #include "sdk/services/PomeruSDK_verified.hpp"
 #include "sdk/services/sdk_services_startup.hpp"
 #include "support/png_encode.hpp"
+#include "tools/localservice/local_service.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace pomeru;
@@ -518,6 +519,40 @@ TEST_F(VerificationTest, CheckAnswersDecideTheDialog) {
     EXPECT_EQ(body.at("idNum"), "11010519491231002X") << "trimmed";
     EXPECT_EQ(body.at("realName"), "张三");
     EXPECT_EQ(body.at("uuid"), PomeruSDK_ConfigData::openid_uuid);
+    EXPECT_EQ(sent.body.find("\"idNum\""), 1u) << "the record in its order: idNum, realName, uuid";
+    EXPECT_TRUE(sent.has("umid")) << "the service client's common headers";
+}
+
+// The whole flow against the local stand-in of the maker's service.
+TEST_F(ComplianceTest, TheLocalServiceAsksForVerificationUntilACheckPasses) {
+    localservice::LocalService service;
+    ASSERT_GT(service.start(0), 0);
+    launch(kAllOn);
+    compliance_net::setBaseUrls(service.baseUrl(), service.baseUrl());
+    PomeruSDKManager::Instance()->showVerified();
+    settle();
+    SceneObject* dialog = find("PomeruSDK_CanvasDontDestory/verifiedDia");
+    ASSERT_NE(dialog, nullptr) << "status 3 until a check passes";
+    find("PomeruSDK_CanvasDontDestory/verifiedDia/NameInput")->getComponent<platform::InputField>()->setText("张三");
+    find("PomeruSDK_CanvasDontDestory/verifiedDia/IdInput")->getComponent<platform::InputField>()->setText(
+        "11010519491231002X");
+    click("PomeruSDK_CanvasDontDestory/verifiedDia/ConfirmButton");
+    settle();
+    EXPECT_EQ(find("PomeruSDK_CanvasDontDestory/verifiedDia"), nullptr);
+    EXPECT_TRUE(toastShown(PomeruSDK_verified::kAccepted));
+    PomeruSDKManager::Instance()->showVerified();
+    settle();
+    EXPECT_EQ(find("PomeruSDK_CanvasDontDestory/verifiedDia"), nullptr) << "verified now";
+
+    // Its agreement has three pages.
+    PomeruSDKManager::Instance()->showYSConfirm(3, nullptr);
+    settle();
+    settle();
+    EXPECT_EQ(find("Canvas/yinsiConfirm")->getComponent<PomeruSDK_Yinsi>()->pagesLoaded(), 3);
+    for (const auto& entry : service.journal()) {
+        if (entry.value("path", "").find("/comm/company/") == std::string::npos) continue;
+        EXPECT_FALSE(entry.at("headers").contains("uuid")) << "documents go without the install's headers";
+    }
 }
 
 TEST_F(VerificationTest, NoServerKeepsTheDialogWithAMessage) {
