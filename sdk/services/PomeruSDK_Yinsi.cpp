@@ -153,9 +153,9 @@ void PomeruSDK_Yinsi::setImage(const std::string& path, int index) {
 void PomeruSDK_Yinsi::addPage(int index, int width, int height, const std::string& texture) {
     if (!userContent) return;
     SceneObject& content = userContent->object();
-    // Pages wider than the content are shown at its width.
+    // Each page fills the content's width, keeping its proportions, as on a phone's screen.
     const float room = userContent->rect().size().x;
-    const float scale = room > 0 && static_cast<float>(width) > room ? room / static_cast<float>(width) : 1.0f;
+    const float scale = room > 0 ? room / static_cast<float>(width) : 1.0f;
     const platform::Vec2 size{static_cast<float>(width) * scale, static_cast<float>(height) * scale};
     float top = 0;
     for (const auto& child : content.children())

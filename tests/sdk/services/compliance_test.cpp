@@ -19,6 +19,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/sdk_framework_components.hpp"
@@ -382,6 +383,10 @@ TEST_F(ComplianceTest, AgreementStopsAtTheFirstMissingPageAndNeverPastTwelve) {
         EXPECT_EQ(find("Canvas/yinsiConfirm/userDescNd/userContent")->childCount(), static_cast<std::size_t>(expected));
         EXPECT_EQ(server_.requests().size() - before, static_cast<std::size_t>(std::min(pages + 1, 12))) << pages;
         EXPECT_FALSE(find("Canvas/yinsiConfirm/userDescNd/message")->activeSelf());
+        // The pages stand one under the other, each at the content's width.
+        auto* content = find("Canvas/yinsiConfirm/userDescNd/userContent")->getComponent<platform::RectLayout>();
+        const float width = content->rect().size().x;
+        EXPECT_NEAR(content->rect().size().y, expected * width * 6 / 4, 0.01) << pages;
     }
 }
 
@@ -553,6 +558,8 @@ TEST_F(ComplianceTest, TheLocalServiceAsksForVerificationUntilACheckPasses) {
         if (entry.value("path", "").find("/comm/company/") == std::string::npos) continue;
         EXPECT_FALSE(entry.at("headers").contains("uuid")) << "documents go without the install's headers";
     }
+    // The program's kept-alive connections close before the service stops.
+    app_.reset();
 }
 
 TEST_F(VerificationTest, NoServerKeepsTheDialogWithAMessage) {
