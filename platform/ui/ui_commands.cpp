@@ -58,7 +58,8 @@ json pointerCommand(DriverCall& call, Pointer what) {
                    {"at", json::array({centre.x, centre.y})},
                    {"frame", call.world().clock().frameCount()}};
     if (what == Pointer::Click) {
-        answer["clicked"] = ui.lastClick().serial > clickBefore ? pathAtEvent(ui.lastClick().handlerPath) : json(nullptr);
+        answer["clicked"] =
+            ui.lastClick().serial > clickBefore ? pathAtEvent(ui.lastClick().handlerPath) : json(nullptr);
     }
     return answer;
 }

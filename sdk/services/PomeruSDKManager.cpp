@@ -218,7 +218,8 @@ void PomeruSDKManager::showYinsiIcon(::platform::SceneObject* obj) {
         log::info("服务器关闭隐私协议");
         return;
     }
-    if (!obj || obj->isDestroying() || obj->find("pomeru_yinsiIcon") || PomeruSDK_ConfigData::pomeru_AgeAppropriate == 0)
+    if (!obj || obj->isDestroying() || obj->find("pomeru_yinsiIcon") ||
+        PomeruSDK_ConfigData::pomeru_AgeAppropriate == 0)
         return;
     makeBadge(*obj, "pomeru_yinsiIcon", 1.0f, "image/ysxy", [] {
         log::info("显示适龄弹窗");

@@ -4,8 +4,8 @@
 
 #include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
-#include "platform/resources/templates.hpp"
 #include "platform/net/url_policy.hpp"
+#include "platform/resources/templates.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/canvas.hpp"

@@ -11,8 +11,8 @@
 #include "platform/storage/key_value_store.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/content_size_fitter.hpp"
-#include "platform/ui/scroll_rect.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/services/PomeruSDK_ComplianceNet.hpp"
@@ -70,8 +70,8 @@ void PomeruSDK_Yinsi::onCreate() {
         if (auto* o = root.find("userDescNd/userContent")) userContent = o->getComponent<platform::RectLayout>();
     }
     platform::Ref<PomeruSDK_Yinsi> self(this);
-    for (std::string_view path : {"confirm/sure", "confirm/no", "confirm/yinsi", "confirm/user", "ysNd/closeYS",
-                                  "userDescNd/closeUserDesc"}) {
+    for (std::string_view path :
+         {"confirm/sure", "confirm/no", "confirm/yinsi", "confirm/user", "ysNd/closeYS", "userDescNd/closeUserDesc"}) {
         SceneObject* o = root.find(path);
         auto* button = o ? o->getComponent<platform::Button>() : nullptr;
         if (!button) continue;
@@ -93,7 +93,8 @@ void PomeruSDK_Yinsi::showDetial(std::string_view type) {
     const std::string root = documentRoot();
     if (type == "1") {
         showUserDesc();
-        if (userContent && userContent->object().childCount() == 0 && pagesAsked_ == 0) setImage(root + "agreement_", 1);
+        if (userContent && userContent->object().childCount() == 0 && pagesAsked_ == 0)
+            setImage(root + "agreement_", 1);
         return;
     }
     if (ysNd) ysNd->setActive(true);

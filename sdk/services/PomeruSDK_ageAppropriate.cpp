@@ -14,12 +14,9 @@ namespace log = platform::log;
 
 int PomeruSDK_ageAppropriate::ageFor(std::int32_t level) {
     switch (effectiveLevel(level)) {
-    case 3:
-        return 16;
-    case 2:
-        return 12;
-    default:
-        return 8;
+    case 3: return 16;
+    case 2: return 12;
+    default: return 8;
     }
 }
 

@@ -11,9 +11,9 @@
 
 #include "platform/app/application.hpp"
 #include "platform/net/http_client.hpp"
-#include "platform/scene/engine_system.hpp"
 #include "platform/scene/component_registry.hpp"
 #include "platform/scene/driver_command.hpp"
+#include "platform/scene/engine_system.hpp"
 #include "platform/scene/world.hpp"
 #include "sdk/framework/sdk_commands.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,8 +32,8 @@
 #include "sdk/services/PomeruSDK_verified.hpp"
 #include "sdk/services/sdk_services_startup.hpp"
 #include "support/png_encode.hpp"
-#include "tools/localservice/local_service.hpp"
 #include "support/temp_dir.hpp"
+#include "tools/localservice/local_service.hpp"
 
 using namespace pomeru;
 using platform::HostValue;
@@ -49,26 +49,26 @@ TEST(IdentityNumberTest, ChecksFollowTheStandard) {
     const Case cases[] = {
         {"11010519491231002X", true},
         {"11010519491231002x", true},
-        {"110105194912310021", false},     // wrong check character
+        {"110105194912310021", false}, // wrong check character
         {"11010519491231002Y", false},
-        {"1101051949123 002X", false},     // inner blank
-        {"+1010519491231002X", false},     // sign
-        {"１１010519491231002X", false},   // full-width digits
-        {"X10105194912310021", false},     // x only as the 18th
-        {"11010519000229001X", false},     // 29 February 1900: not a leap year
-        {"110105200002290013", true},      // 29 February 2000: a leap year
-        {"110105199902300015", false},     // 30 February
-        {"110105199913010015", false},     // month 13
-        {"100105194912310021", false},     // region 10
-        {"990105194912310026", false},     // region 99
-        {"010105194912310021", false},     // leading 0
-        {"1101051949123100", false},       // 16 characters
-        {"11010519491231002", false},      // 17 characters
-        {"110105491231002", true},         // 15 digits: 1949-12-31
-        {"110105000229002", false},        // 15 digits: 1900-02-29
-        {"110105490230002", false},        // 15 digits: 30 February
-        {"11010549123100X", false},        // 15 digits take no check character
-        {"990105491231002", false},        // 15 digits, region 99
+        {"1101051949123 002X", false},   // inner blank
+        {"+1010519491231002X", false},   // sign
+        {"１１010519491231002X", false}, // full-width digits
+        {"X10105194912310021", false},   // x only as the 18th
+        {"11010519000229001X", false},   // 29 February 1900: not a leap year
+        {"110105200002290013", true},    // 29 February 2000: a leap year
+        {"110105199902300015", false},   // 30 February
+        {"110105199913010015", false},   // month 13
+        {"100105194912310021", false},   // region 10
+        {"990105194912310026", false},   // region 99
+        {"010105194912310021", false},   // leading 0
+        {"1101051949123100", false},     // 16 characters
+        {"11010519491231002", false},    // 17 characters
+        {"110105491231002", true},       // 15 digits: 1949-12-31
+        {"110105000229002", false},      // 15 digits: 1900-02-29
+        {"110105490230002", false},      // 15 digits: 30 February
+        {"11010549123100X", false},      // 15 digits take no check character
+        {"990105491231002", false},      // 15 digits, region 99
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(PomeruSDK_verified::CheckIDCard(c.id), c.valid) << c.id;
@@ -232,8 +232,11 @@ protected:
 };
 
 const std::map<std::string, HostValue> kAllOn{
-    {"channel", std::string("desktop")}, {"isbn", std::string("新广出审[2026]1号~ISBN 978-7-0000-0000-0~著作权人 Zintar")},
-    {"isProtocol", 0}, {"AgeAppropriate", 2}, {"isVerified", true}};
+    {"channel", std::string("desktop")},
+    {"isbn", std::string("新广出审[2026]1号~ISBN 978-7-0000-0000-0~著作权人 Zintar")},
+    {"isProtocol", 0},
+    {"AgeAppropriate", 2},
+    {"isVerified", true}};
 
 TEST_F(ComplianceTest, TheBannerShowsOneLinePerPieceOnceAndHides) {
     launch(kAllOn);
@@ -290,8 +293,7 @@ TEST_F(ComplianceTest, AgeBadgeByLevelOpensTheNotice) {
         frames(40);
         auto* body = find("Canvas/BG/ageAppropriate/panel/Scroll/Content/Body")->getComponent<platform::Text>();
         EXPECT_EQ(body->text().rfind("1. The game", 0), 0u) << "English system";
-        EXPECT_EQ(find("Canvas/BG/ageAppropriate/panel/Title")->getComponent<platform::Text>()->text(),
-                  "Age Reminder");
+        EXPECT_EQ(find("Canvas/BG/ageAppropriate/panel/Title")->getComponent<platform::Text>()->text(), "Age Reminder");
         click("Canvas/BG/ageAppropriate/panel/close");
         EXPECT_EQ(find("Canvas/BG/ageAppropriate"), nullptr);
     }
@@ -391,9 +393,8 @@ TEST_F(ComplianceTest, AgreementStopsAtTheFirstMissingPageAndNeverPastTwelve) {
 }
 
 TEST_F(ComplianceTest, AgreementThatDoesNotArriveSaysSo) {
-    server_.route("GET", "/docs/.*", [](const httplib::Request&, httplib::Response& r) {
-        r.set_content("not a picture", "image/png");
-    });
+    server_.route("GET", "/docs/.*",
+                  [](const httplib::Request&, httplib::Response& r) { r.set_content("not a picture", "image/png"); });
     launch(kAllOn);
     PomeruSDKManager::Instance()->showYSConfirm(3, nullptr);
     settle();
@@ -464,7 +465,7 @@ TEST_F(VerificationTest, QueryOpensTheDialogOnlyWhenAsked) {
 
 TEST_F(VerificationTest, NotWantedOrNoticeAcceptedAsksNothing) {
     auto config = kAllOn;
-    config["isVerified"] = std::string("yes");  // the wrong kind: the bridge's fallback, false
+    config["isVerified"] = std::string("yes"); // the wrong kind: the bridge's fallback, false
     launch(config);
     PomeruSDKManager::Instance()->showVerified();
     settle();
@@ -539,8 +540,9 @@ TEST_F(ComplianceTest, TheLocalServiceAsksForVerificationUntilACheckPasses) {
     SceneObject* dialog = find("PomeruSDK_CanvasDontDestory/verifiedDia");
     ASSERT_NE(dialog, nullptr) << "status 3 until a check passes";
     find("PomeruSDK_CanvasDontDestory/verifiedDia/NameInput")->getComponent<platform::InputField>()->setText("张三");
-    find("PomeruSDK_CanvasDontDestory/verifiedDia/IdInput")->getComponent<platform::InputField>()->setText(
-        "11010519491231002X");
+    find("PomeruSDK_CanvasDontDestory/verifiedDia/IdInput")
+        ->getComponent<platform::InputField>()
+        ->setText("11010519491231002X");
     click("PomeruSDK_CanvasDontDestory/verifiedDia/ConfirmButton");
     settle();
     EXPECT_EQ(find("PomeruSDK_CanvasDontDestory/verifiedDia"), nullptr);
