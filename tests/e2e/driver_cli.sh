@@ -126,6 +126,14 @@ printf '%s\n' "$out" | sed -n 6p | grep -q '"dialog":"Canvas/yinsiConfirm"' || f
 printf '%s\n' "$out" | sed -n 8p | grep -q '"value":1' || fail "privacy acceptance not stored: $out"
 printf '%s\n' "$out" | sed -n 9p | grep -q '"dialog":null' || fail "accepted privacy asked again: $out"
 printf '%s\n' "$out" | sed -n 10p | grep -q '"ok":false' || fail "a type that is no number: $out"
+# Accepted once, the confirmation is not shown at the next start (the same data folder).
+pdata=$(mktemp -d)
+printf 'frames 5\nsdk yinsi confirm 1\nclick Canvas/yinsiConfirm/confirm/sure\nframes 2\n' |
+    "$zintar" --headless --data-dir "$pdata" --host-config "$hostcfg" --script - >/dev/null 2>&1
+out=$(printf 'frames 5\nsdk yinsi confirm 1\n' |
+      "$zintar" --headless --data-dir "$pdata" --host-config "$hostcfg" --script - 2>/dev/null)
+rm -rf "$pdata"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"dialog":null' || fail "privacy asked again at the next start: $out"
 out=$(printf 'frames 5\nsdk yinsi confirm 1\nsdk verified\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
 printf '%s\n' "$out" | sed -n 2p | grep -q '"dialog":null' || fail "the shipped host shows privacy: $out"
 printf '%s\n' "$out" | sed -n 3p | grep -q '"wanted":false' || fail "the shipped host wants verification: $out"
