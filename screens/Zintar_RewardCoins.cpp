@@ -81,7 +81,7 @@ bool Zintar_ClaimGuard::Take(std::uint64_t showing, std::string_view panel, std:
         return false;
     }
     if (claimed_) {
-        log::info("{}: {} after this showing's claim pays nothing", panel, what);
+        log::info("{}: {} after this showing's claim (or once hidden) pays nothing", panel, what);
         return false;
     }
     claimed_ = true;

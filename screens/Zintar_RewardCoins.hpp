@@ -49,15 +49,20 @@ private:
 // showing pays only in that showing, once, and only when nothing else has been claimed.
 class Zintar_ClaimGuard {
 public:
-    // A new showing (and a hide): claims and videos of the last one pay nothing from now on.
+    // A new showing: claims and videos of the last one pay nothing from now on.
     void NewShowing() {
         ++showing_;
         claimed_ = false;
     }
+    // Hidden: nothing pays until the next showing.
+    void Close() {
+        ++showing_;
+        claimed_ = true;
+    }
     std::uint64_t Showing() const { return showing_; }
     bool Claimed() const { return claimed_; }
     // Takes the claim of showing `showing` for `what`: false (with a log line naming `panel`) when it is another
-    // showing's or this showing has already been claimed.
+    // showing's, the screen is hidden or this showing has already been claimed.
     bool Take(std::uint64_t showing, std::string_view panel, std::string_view what);
 
 private:

@@ -160,6 +160,8 @@ void Zintar_RewardPanel::onShow() {
     const ChestLook& look = isLevelReward ? kLevelChest : kBoardChest;
     float duration = kDefaultOpenTime;
     if (SkeletonPlayer* chest = baoXiangAnima.get()) {
+        // On the first opening the chest's own start-up comes after this one's: it must not clear the tracks then.
+        chest->initialize(false);
         chest->setSkin(look.closedSkin);
         if (auto d = chest->animationDuration(look.open)) {
             duration = *d;
@@ -222,7 +224,7 @@ void Zintar_RewardPanel::reveal(float) {
 }
 
 void Zintar_RewardPanel::onHide() {
-    guard_.NewShowing();
+    guard_.Close();
     isLevelReward = false;
     showADButton = true;
     setCaption();

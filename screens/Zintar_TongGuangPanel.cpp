@@ -139,7 +139,7 @@ void Zintar_TongGuangPanel::onShow() {
 }
 
 void Zintar_TongGuangPanel::onHide() {
-    guard_.NewShowing();
+    guard_.Close();
 }
 
 void Zintar_TongGuangPanel::onFrame() {

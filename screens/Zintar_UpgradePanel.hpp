@@ -72,7 +72,7 @@ public:
     void settings(SettingsVisitor& s) override;
     void onCreate() override;
     void onShow() override { guard_.NewShowing(); }
-    void onHide() override { guard_.NewShowing(); }
+    void onHide() override { guard_.Close(); }
 
     // Accept: a rewarded video; its success (once, in the showing it was asked in) takes the offer.
     void ClickGet();

@@ -42,12 +42,13 @@ TEST_F(LevelClearTest, TheMergeThatMakesTheTargetFreezesTheBoardAdvancesTheTarge
     EXPECT_EQ(find("Canvas/BG/TargetPanel/BG/TargetModel")->getComponent<Zintar_ShowModel>()->mNum, rung(5));
     EXPECT_EQ(find("Canvas/BG/TongGuangPanel/TongGuanModel")->getComponent<Zintar_ShowModel>()->mNum, rung(4));
 
-    // After the jump the level-clear screen opens; its stand-in claim runs the level-clear sequence.
+    // After the jump the level-clear screen opens; its claim and the coin reward's OK run the level-clear sequence.
     seconds(0.9f);
     EXPECT_TRUE(find("Canvas/BG/TongGuangPanel")->activeSelf());
     EXPECT_FALSE(find("Canvas/BG/NotClickImage")->activeSelf());
     EXPECT_FALSE(manager_->getTargetScore);
-    seconds(1.6f);
+    claimLevelClear();
+    frames(1);
     EXPECT_FALSE(find("Canvas/BG/TongGuangPanel")->activeSelf());
     // The screen closing left the board frozen.
     EXPECT_FALSE(manager_->canGameOver);
@@ -75,7 +76,9 @@ TEST_F(LevelClearTest, TheNextLevelKeepsTheBlocksFromTheNewLowestRungUp) {
     manager_->CheckTargetScore(rung(12), made);
     EXPECT_EQ(manager_->targetIndex, 13);
     // The jump, the level-clear screen's claim, the sequence.
-    seconds(4.5f);
+    seconds(0.9f);
+    claimLevelClear();
+    seconds(2.5f);
     ASSERT_TRUE(find("Canvas/BG/TargetPanel")->activeSelf());
     find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
     seconds(1.0f);
