@@ -14,17 +14,13 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_JiangLiPanel.hpp"
+#include "sdk/framework/PomeruSDK_MathTool.hpp"
 
 namespace zintar {
 
 using namespace reward_screens;
 
 namespace {
-
-// Degrees to radians as the SDK's math tools convert them (single precision).
-float angleToRadians(float angle) {
-    return angle * 0.017453292f;
-}
 
 // The dial's sectors as drawn: the middle of each and its multiplier.
 struct Sector {
@@ -112,7 +108,7 @@ void Zintar_TongGuangPanel::layoutDial() {
     for (std::size_t i = 0; i < kSectors.size(); ++i) {
         SceneObject* label = dial->find("X" + std::to_string(i));
         if (!label) continue;
-        const float r = angleToRadians(kSectors[i].middle);
+        const float r = pomeru::PomeruSDK_MathTool::AngleToRadians(kSectors[i].middle);
         if (auto* rect = label->getComponent<RectLayout>())
             rect->setAnchoredPosition({radius * kLabelRadius * std::cos(r), radius * kLabelRadius * std::sin(r)});
         if (auto* text = label->getComponent<Text>()) text->setText("x" + std::to_string(kSectors[i].multiple));

@@ -15,7 +15,9 @@ protected:
     void clearToNextLevel() {
         auto& made = place(rung(manager_->targetIndex), 0, 0);
         manager_->CheckTargetScore(rung(manager_->targetIndex), made);
-        seconds(4.5f);
+        seconds(0.9f);
+        claimLevelClear();
+        seconds(2.5f);
         ASSERT_TRUE(find("Canvas/BG/TargetPanel")->activeSelf());
         find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
         seconds(1.0f);
