@@ -50,6 +50,9 @@ void Zintar_PanelCoins::Build(SceneObject& panel, Ref<SceneObject>& gold, Ref<Sc
     }
     pool = std::make_shared<pomeru::PomeruSDK_PoolData>(coin);
     pool->Create(kPoolSize);
+    // The free coins belong to the panel's scene, not beside the loader's template.
+    for (const auto& member : pool->poolList)
+        if (SceneObject* c = member.get()) c->setParent(parent.get(), false);
 }
 
 int Zintar_PanelCoins::Burst(std::function<void()> done) {
