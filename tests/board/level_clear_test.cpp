@@ -64,6 +64,7 @@ TEST_F(LevelClearTest, TheMergeThatMakesTheTargetFreezesTheBoardAdvancesTheTarge
     claimLevelClear();
     frames(1);
     EXPECT_FALSE(find("Canvas/BG/TongGuangPanel")->activeSelf());
+    EXPECT_EQ(store_->getInt("Key_Gold"), 10) << "the first clear's coins";
     // The screen closing left the board frozen.
     EXPECT_FALSE(manager_->canGameOver);
     EXPECT_FALSE(Zintar_Magnetic::Instance->isMagnetci);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_DaoJuPanel.hpp"
+#include "board/Zintar_ShootBlockController.hpp"
+#include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_Magnetic.hpp"
@@ -312,6 +315,25 @@ TEST_F(RewardPanelsTest, ContinuingOffersTheBlockThenTheChestAndEachHandsBackToT
         EXPECT_TRUE(score->isShowLevel);
     }
     EXPECT_EQ(gold(), 20 + 30 + 40);
+}
+
+TEST_F(RewardPanelsTest, TheAcceptedBlockOfferPutsTheRewardBlockAtTheShootPoint) {
+    SceneObject* offer = find("Canvas/BG/UpgradeModelPanel");
+    offer->setActive(true);
+    panel<Zintar_UpgradeModelPanel>("Canvas/BG/UpgradeModelPanel")->InitPanel();
+    const std::string num = manager_->levelRewardBlockNum;
+    EXPECT_EQ(offer->find("Model")->getComponent<Zintar_ShowModel>()->mNum, num) << "its own preview";
+    EXPECT_EQ(manager_->ShootBlockCtr(), nullptr);
+    click("Canvas/BG/UpgradeModelPanel/GetButton");
+    answerVideo(false);
+    EXPECT_TRUE(offer->activeSelf()) << "a failed video leaves the offer";
+    EXPECT_EQ(manager_->ShootBlockCtr(), nullptr);
+    click("Canvas/BG/UpgradeModelPanel/GetButton");
+    answerVideo(true);
+    EXPECT_FALSE(offer->activeSelf());
+    ASSERT_NE(manager_->ShootBlockCtr(), nullptr);
+    EXPECT_EQ(manager_->ShootBlockCtr()->object().getComponent<Zintar_CenterBlockController>()->MNUm(), num);
+    EXPECT_TRUE(Zintar_ScorePanel::Instance->isShowLevel);
 }
 
 TEST_F(RewardPanelsTest, TheAcceptedChestOfferOpensTheLevelChestForOneOpening) {
