@@ -3,8 +3,8 @@
 #include "board/Zintar_GameManager.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "sdk/framework/PomeruSDKTimer.hpp"
 #include "platform/ui/text.hpp"
+#include "sdk/framework/PomeruSDKTimer.hpp"
 
 namespace zintar {
 

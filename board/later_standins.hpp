@@ -6,7 +6,7 @@
 namespace platform {
 class SceneObject;
 class Text;
-}
+} // namespace platform
 
 namespace zintar {
 

@@ -45,7 +45,8 @@ void Zintar_JiangLiPanel::ensureCreated() {
     if (!coinAnimaParent) coinAnimaParent = self.findInDescendants("CoinAnimaParent");
     coins.Build(self, gold, coinAnimaParent);
     Ref<Zintar_JiangLiPanel> ref(this);
-    if (Button* b = okButton.get()) b->onClick.add([ref] {
+    if (Button* b = okButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickOk();
         });
 }

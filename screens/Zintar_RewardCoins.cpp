@@ -70,11 +70,11 @@ int Zintar_PanelCoins::Burst(std::function<void()> done) {
         to = gold->transform().position();
     }
     Ref<SceneObject> goldRef = gold_;
-    coinData = pomeru::PomeruSDK_CoinAniNodeData(panel->transform().position(), to, std::move(done),
-                                                 [goldRef](std::int32_t) {
-                                                     reward_screens::PlaySound("coin_UIGet");
-                                                     if (SceneObject* g = goldRef.get()) pulse(*g);
-                                                 });
+    coinData =
+        pomeru::PomeruSDK_CoinAniNodeData(panel->transform().position(), to, std::move(done), [goldRef](std::int32_t) {
+            reward_screens::PlaySound("coin_UIGet");
+            if (SceneObject* g = goldRef.get()) pulse(*g);
+        });
     return pomeru::coin_burst::ScalToRandomPos(pool, *parent, *panel, coinData, pomeru::kPanelBurstValues);
 }
 
@@ -99,7 +99,8 @@ void RequestVideo(std::string_view who, std::function<void()> success, std::func
         log::warn("{}: no SDK for a rewarded video; nothing happens", who);
         return;
     }
-    sdk->showRewardVideo(std::move(success), fail ? std::move(fail) : [] {});
+    sdk->showRewardVideo(
+        std::move(success), fail ? std::move(fail) : [] {});
 }
 
 void PlaySound(std::string_view name) {

@@ -105,10 +105,12 @@ void Zintar_RewardPanel::ensureCreated() {
     if (!coinAnimaParent) coinAnimaParent = self.findInDescendants("CoinAnimaParent");
     coins.Build(self, gold, coinAnimaParent);
     Ref<Zintar_RewardPanel> ref(this);
-    if (Button* b = getButton.get()) b->onClick.add([ref] {
+    if (Button* b = getButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickGet();
         });
-    if (Button* b = adGetButton.get()) b->onClick.add([ref] {
+    if (Button* b = adGetButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickADGet();
         });
 }

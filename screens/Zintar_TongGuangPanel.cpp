@@ -74,14 +74,17 @@ void Zintar_TongGuangPanel::onCreate() {
     if (!ZhuangPoint) ZhuangPoint = ChildObject(self, "ZhuangPoint");
     if (!LightImage) LightImage = ChildObject(self, "LightImage");
     if (!JiangLiPanel) {
-        if (SceneObject* panel = world().find(kJiangLiPanelPath)) JiangLiPanel = panel->getComponent<Zintar_JiangLiPanel>();
+        if (SceneObject* panel = world().find(kJiangLiPanelPath))
+            JiangLiPanel = panel->getComponent<Zintar_JiangLiPanel>();
     }
     if (!JiangLiPanel) log::warn("Zintar_TongGuangPanel: no coin reward screen '{}'", kJiangLiPanelPath);
     Ref<Zintar_TongGuangPanel> ref(this);
-    if (Button* b = GetCoinButton.get()) b->onClick.add([ref] {
+    if (Button* b = GetCoinButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickGetCoin();
         });
-    if (Button* b = ADGetCoinButton.get()) b->onClick.add([ref] {
+    if (Button* b = ADGetCoinButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickADGetCoin();
         });
     // The swing is made once and restarted at every showing; the multiplier follows the angle it sets.

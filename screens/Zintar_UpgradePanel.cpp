@@ -79,7 +79,8 @@ void Zintar_UpgradePanel::ensureCreated() {
         UpgradeBaoXiangPanel = componentAtPath<Zintar_UpgradeBaoXiangPanel>(world(), kBaoXiangPanelPath);
     coins.Build(self, gold, coinAnimaParent);
     Ref<Zintar_UpgradePanel> ref(this);
-    if (Button* b = getButton.get()) b->onClick.add([ref] {
+    if (Button* b = getButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickGet();
         });
 }
@@ -173,10 +174,12 @@ void Zintar_UpgradeOffer::ensureCreated() {
     if (!GetButton) GetButton = Child<Button>(self, "GetButton");
     if (!NoButton) NoButton = Child<Button>(self, "NoButton");
     Ref<Zintar_UpgradeOffer> ref(this);
-    if (Button* b = GetButton.get()) b->onClick.add([ref] {
+    if (Button* b = GetButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickGet();
         });
-    if (Button* b = NoButton.get()) b->onClick.add([ref] {
+    if (Button* b = NoButton.get())
+        b->onClick.add([ref] {
             if (ref) ref->ClickNo();
         });
 }

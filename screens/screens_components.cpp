@@ -1,19 +1,19 @@
 #include "screens/screens_components.hpp"
 
+#include "board/Zintar_GameManager.hpp"
 #include "board/later_standins.hpp"
+#include "platform/core/log.hpp"
 #include "platform/scene/component_registry.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
-#include "screens/Zintar_Loading.hpp"
 #include "screens/Zintar_JiangLiPanel.hpp"
+#include "screens/Zintar_Loading.hpp"
 #include "screens/Zintar_RewardPanel.hpp"
 #include "screens/Zintar_TargetPanel.hpp"
 #include "screens/Zintar_TongGuangPanel.hpp"
 #include "screens/Zintar_UpgradePanel.hpp"
 #include "screens/Zintar_i18nMgr.hpp"
-#include "board/Zintar_GameManager.hpp"
-#include "platform/core/log.hpp"
 
 namespace zintar {
 

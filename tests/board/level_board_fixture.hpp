@@ -90,7 +90,9 @@ protected:
         ok->getComponent<Button>()->onClick.invoke();
         EXPECT_FALSE(reward->activeSelf());
     }
-    std::string countdownText() const { return find("Canvas/BG/GameOverPanel/CountTimeText")->getComponent<Text>()->text(); }
+    std::string countdownText() const {
+        return find("Canvas/BG/GameOverPanel/CountTimeText")->getComponent<Text>()->text();
+    }
     bool ringShown() const { return find("Env/ChangeLayer/Torus")->activeSelf(); }
     static bool logged(std::string_view part, log::Level level) {
         for (const auto& line : log::recent(400))

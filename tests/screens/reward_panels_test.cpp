@@ -7,12 +7,12 @@
 
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_DaoJuPanel.hpp"
-#include "board/Zintar_ShootBlockController.hpp"
-#include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ScorePanel.hpp"
+#include "board/Zintar_ShootBlockController.hpp"
+#include "board/Zintar_ShowModel.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/core/log.hpp"
@@ -117,8 +117,8 @@ TEST(Dial, TheMultiplierFollowsTheSectorsAndKeepsTheLastBelowTheDial) {
     const struct {
         float angle;
         int multiple;
-    } cases[] = {{0, 3},   {19.9f, 3}, {20, 2},     {69.9f, 2}, {70, 4},  {120, 4},
-                 {120.1f, 2}, {160, 2}, {160.1f, 3}, {180, 3},   {360, 3}, {-180, 3}};
+    } cases[] = {{0, 3},      {19.9f, 3}, {20, 2},     {69.9f, 2}, {70, 4},  {120, 4},
+                 {120.1f, 2}, {160, 2},   {160.1f, 3}, {180, 3},   {360, 3}, {-180, 3}};
     for (const auto& c : cases) EXPECT_EQ(Zintar_TongGuangPanel::MultipleFor(c.angle, 7), c.multiple) << c.angle;
     EXPECT_EQ(Zintar_TongGuangPanel::MultipleFor(200, 4), 4);
     EXPECT_EQ(Zintar_TongGuangPanel::MultipleFor(359, 2), 2);

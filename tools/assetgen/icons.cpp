@@ -274,8 +274,8 @@ void drawChest(Painter& g, Rgba woodLight, Rgba woodDark, bool open) {
             const float r = length(p - P{0.5f, 0.47f}) / 0.3f;
             return Rgba{255, 236, 150, static_cast<std::uint8_t>(std::lround(std::max(0.0f, 1.0f - r) * 230.0f))};
         });
-        for (const P& coin : std::array<P, 6>{{{0.32f, 0.49f}, {0.42f, 0.45f}, {0.52f, 0.47f}, {0.62f, 0.44f},
-                                               {0.7f, 0.49f}, {0.48f, 0.41f}}}) {
+        for (const P& coin : std::array<P, 6>{
+                 {{0.32f, 0.49f}, {0.42f, 0.45f}, {0.52f, 0.47f}, {0.62f, 0.44f}, {0.7f, 0.49f}, {0.48f, 0.41f}}}) {
             g.fill(circle(coin, 0.065f), hex(0x7A4A00));
             g.fill(circle(coin, 0.05f), sphere(coin, 0.05f, hex(0xFFF0A8), hex(0xE89B00)));
         }
