@@ -22,7 +22,7 @@ constexpr float kPulseScale = 1.5f;
 constexpr float kPulseStep = 0.2f;
 
 void pulse(SceneObject& gold) {
-    TweenManager* tm = gold.world().service<TweenManager>();
+    auto* tm = gold.world().service<TweenManager>();
     if (!tm) return;
     tm->killTarget(&gold);
     // The depth stays 1: a flat scale would leave the icon's transform without an inverse.
