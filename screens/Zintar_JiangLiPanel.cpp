@@ -8,7 +8,6 @@
 #include "platform/core/log.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
-#include "screens/Zintar_CoinPanel.hpp"
 
 namespace zintar {
 
@@ -86,6 +85,7 @@ void Zintar_JiangLiPanel::InitPanel(int type, int num) {
         return;
     }
     showing_->amount = num;
+    showing_->type = type;
     showing_->amountSet = true;
     pay(*showing_);
 }
@@ -93,15 +93,7 @@ void Zintar_JiangLiPanel::InitPanel(int type, int num) {
 void Zintar_JiangLiPanel::pay(Showing& showing) {
     if (showing.paid || !showing.burstDone || !showing.amountSet) return;
     showing.paid = true;
-    if (showing.amount <= 0) {
-        log::error("Zintar_JiangLiPanel: a reward of {} coins is not paid", showing.amount);
-        return;
-    }
-    if (Zintar_CoinPanel* wallet = Zintar_CoinPanel::Instance) {
-        wallet->AddGoldCount(showing.amount);
-    } else {
-        log::error("Zintar_JiangLiPanel: no wallet for the {} coins", showing.amount);
-    }
+    PayCoins(showing.type == kTypeLevelClear ? "levelClear" : "skinGift", showing.amount);
 }
 
 void Zintar_JiangLiPanel::ClickOk() {

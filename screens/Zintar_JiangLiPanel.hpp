@@ -47,6 +47,7 @@ private:
     // One showing: its amount once given, whether its burst has ended and whether it has paid.
     struct Showing {
         int amount = 0;
+        int type = 0;
         bool amountSet = false;
         bool burstDone = false;
         bool paid = false;

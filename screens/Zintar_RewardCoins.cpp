@@ -9,7 +9,9 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "screens/Zintar_CoinPanel.hpp"
 #include "sdk/framework/PomeruSDK_AudioMgr.hpp"
+#include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "sdk/framework/PomeruSDK_ResMgr.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 
@@ -92,6 +94,22 @@ bool Zintar_ClaimGuard::Take(std::uint64_t showing, std::string_view panel, std:
 }
 
 namespace reward_screens {
+
+bool PayCoins(std::string_view source, int amount) {
+    if (amount <= 0) {
+        log::error("{}: a reward of {} coins is not paid", source, amount);
+        return false;
+    }
+    Zintar_CoinPanel* wallet = Zintar_CoinPanel::Instance;
+    if (!wallet) {
+        log::error("{}: no wallet for the {} coins", source, amount);
+        return false;
+    }
+    wallet->AddGoldCount(amount);
+    pomeru::PomeruSDK_EventCenter::GetInstance().EventTrigger(kRewardCoinsPaid,
+                                                              Zintar_RewardPayment{std::string(source), amount});
+    return true;
+}
 
 void RequestVideo(std::string_view who, std::function<void()> success, std::function<void()> fail) {
     pomeru::PomeruSDKManager* sdk = pomeru::PomeruSDKManager::GetInstance();

@@ -23,6 +23,14 @@ using namespace platform;
 // The wallet's coin icon the bursts fly to.
 inline constexpr std::string_view kWalletIconPath = "Canvas/BG/coinPanel/Icon";
 
+// Raised through the SDK's event center with a Zintar_RewardPayment each time a reward screen pays coins into the
+// wallet: what paid ("levelClear", "skinGift", "chest", "levelBonus") and how many.
+inline constexpr std::string_view kRewardCoinsPaid = "Zintar_RewardCoinsPaid";
+struct Zintar_RewardPayment {
+    std::string source;
+    int coins = 0;
+};
+
 // A panel's coin pool (15 coins of "prefab/other/gold", the loaded template itself) and its ScalToRandomPos bursts
 // from the panel's position to `gold`, with the reward panels' values. Each arriving coin plays "coin_UIGet" and
 // pulses `gold`. A burst's `done` runs once when its last coin has arrived, also when the panel hid meanwhile (the
@@ -71,6 +79,10 @@ private:
 };
 
 namespace reward_screens {
+
+// Pays `amount` coins into the wallet for `source` and raises kRewardCoinsPaid; a non-positive amount or a scene
+// without a wallet pays nothing (error line). True when paid.
+bool PayCoins(std::string_view source, int amount);
 
 // The game's rewarded video: `success` (which may run inside the call) or `fail`; without the SDK, a warning and
 // neither.

@@ -15,7 +15,6 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
-#include "screens/Zintar_CoinPanel.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 
 namespace zintar {
@@ -274,11 +273,7 @@ void Zintar_RewardPanel::pay() {
     if (name.find("Coin") != std::string::npos) {
         Ref<Zintar_RewardPanel> ref(this);
         coins.Burst([ref, amount] {
-            if (Zintar_CoinPanel* wallet = Zintar_CoinPanel::Instance) {
-                wallet->AddGoldCount(amount);
-            } else {
-                log::error("Zintar_RewardPanel: no wallet for the {} coins", amount);
-            }
+            PayCoins("chest", amount);
             if (ref) ref->closeLater();
         });
         return;

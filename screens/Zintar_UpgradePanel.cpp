@@ -11,7 +11,6 @@
 #include "platform/scene/world.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
-#include "screens/Zintar_CoinPanel.hpp"
 #include "screens/Zintar_RewardPanel.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_StorageMgr.hpp"
@@ -122,18 +121,9 @@ void Zintar_UpgradePanel::payBonus(int level, int amount) {
         log::info("Zintar_UpgradePanel: the bonus of level {} has been paid; these coins pay nothing", level);
         return;
     }
-    if (amount <= 0) {
-        log::error("Zintar_UpgradePanel: a bonus of {} coins (level {}) is not paid", amount, level);
-        return;
-    }
-    Zintar_CoinPanel* wallet = Zintar_CoinPanel::Instance;
-    if (!wallet) {
-        log::error("Zintar_UpgradePanel: no wallet for the {} coins of level {}", amount, level);
-        return;
-    }
     // The coins and the level paid are stored in the same frame.
-    wallet->AddGoldCount(amount);
-    PomeruSDK_StorageMgr::GetInstance().SetInt(Zintar_ScorePanel::kUpgradeCoinLevelKey, level);
+    if (PayCoins("levelBonus", amount))
+        PomeruSDK_StorageMgr::GetInstance().SetInt(Zintar_ScorePanel::kUpgradeCoinLevelKey, level);
 }
 
 void Zintar_UpgradePanel::ClickGet() {

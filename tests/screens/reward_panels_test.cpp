@@ -210,7 +210,7 @@ TEST_F(RewardPanelsTest, CoinsOfABurstArePaidOnceAlsoWhenTheScreenHidesBeforeThe
     panel<Zintar_JiangLiPanel>(kCoins)->InitPanel(2, 0);
     settle();
     EXPECT_EQ(gold(), 25);
-    EXPECT_TRUE(logged("a reward of 0 coins is not paid", log::Level::Error));
+    EXPECT_TRUE(logged("skinGift: a reward of 0 coins is not paid", log::Level::Error));
 }
 
 TEST_F(RewardPanelsTest, OkAfterALevelClearContinuesFrozenAndAfterTheSkinGiftOnlyClosesItsOwnScreen) {
