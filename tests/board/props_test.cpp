@@ -368,7 +368,7 @@ TEST_F(PropsTest, TheChestTimerBringsOneChestPerLevel) {
     EXPECT_FALSE(chest->DestroyBaoXiang());
     seconds(1.0f);
     EXPECT_TRUE(pieces("BaoXiang").empty());
-    EXPECT_TRUE(logged("ShowChestReward: the chest gives"));
+    EXPECT_TRUE(find("Canvas/BG/RewardPanel")->activeSelf()) << "the chest reward screen opens";
     EXPECT_EQ(manager_->baoXiangIndex, 1);
     seconds(3.0f);
     EXPECT_TRUE(pieces("BaoXiang").empty());

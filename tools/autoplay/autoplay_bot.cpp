@@ -21,6 +21,8 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "screens/Zintar_RewardCoins.hpp"
+#include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "tools/autoplay/screen_table.hpp"
 
 namespace zintar::autoplay {
@@ -78,7 +80,18 @@ const std::vector<std::string>& journalledKeys() {
     return keys;
 }
 
-AutoplayBot::AutoplayBot(platform::World& world, std::uint64_t seed) : world_(world), random_(seed ^ 0x5eedb07ULL) {}
+AutoplayBot::AutoplayBot(platform::World& world, std::uint64_t seed) : world_(world), random_(seed ^ 0x5eedb07ULL) {
+    pomeru::PomeruSDK_EventCenter::GetInstance().AddEventListener(kRewardCoinsPaid, *this, &AutoplayBot::onRewardPaid);
+}
+
+AutoplayBot::~AutoplayBot() {
+    pomeru::PomeruSDK_EventCenter::GetInstance().RemoveEventListener(kRewardCoinsPaid, *this,
+                                                                     &AutoplayBot::onRewardPaid);
+}
+
+void AutoplayBot::onRewardPaid(const Zintar_RewardPayment& payment) {
+    tally_.rewardCoins[payment.source] += payment.coins;
+}
 
 int AutoplayBot::order() const {
     return platform::system_order::kUi + 1;
@@ -321,6 +334,7 @@ bool AutoplayBot::handleScreens() {
         spending_.clear();
         if (choice_->cost == Cost::Coins) spending_[kGoldKey] = std::max(choice_->coins, gold());
         if (!choice_->counts.empty() && choice_->counts == "revives") ++tally_.revives;
+        if (choice_->cost == Cost::Video && choice_->counts.ends_with("Videos")) ++tally_.rewardVideos[choice_->counts];
         click(*control, Purpose::Click);
         choice_ = nullptr;
         return true;
