@@ -5,7 +5,10 @@
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_GameOverPanel.hpp"
 #include "screens/Zintar_Loading.hpp"
+#include "screens/Zintar_ShopPanel.hpp"
 #include "screens/Zintar_i18nMgr.hpp"
 
 namespace zintar {
@@ -29,6 +32,11 @@ void registerScreensComponents(platform::ComponentRegistry& registry) {
     registry.add<Zintar_i18nLabel>();
     registry.add<Zintar_i18nSprite>();
     registry.add<Zintar_Loading>();
+    registry.add<Zintar_DaoJuPanel>();
+    registry.add<Zintar_DaoJuItem>();
+    registry.add<Zintar_DaoJuBuyPanel>();
+    registry.add<Zintar_ShopPanel>();
+    registry.add<Zintar_GameOverPanel>();
 }
 
 } // namespace zintar
