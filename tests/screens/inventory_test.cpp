@@ -167,7 +167,9 @@ TEST_F(InventoryTest, AddAndSubRefuseUnknownNamesAndCountsBelowOneAndNeverLeaveT
         EXPECT_EQ(bar_->DaoJuNum(c.name), c.after);
         const bool refused = !bar_->Item(c.name) || c.num <= 0;
         EXPECT_EQ(logged("ignored"), refused);
-        if (!refused) EXPECT_EQ(store_->getInt(std::string(c.name) + "Num", -1), c.after);
+        if (!refused) {
+            EXPECT_EQ(store_->getInt(std::string(c.name) + "Num", -1), c.after);
+        }
     }
     EXPECT_FALSE(store_->hasKey("CoinNum"));
 }
