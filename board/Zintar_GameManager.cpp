@@ -35,6 +35,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
+#include "sdk/framework/PomeruSDK_CheckData.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 
 namespace zintar {
@@ -521,8 +522,9 @@ Routine Zintar_GameManager::CreateLastBlock() {
 
 void Zintar_GameManager::afterLayout() {
     if (checkinIndex > 0 && canCheck) {
-        // Stand-in for the check-in calendar: the offer is logged; the calendar decides with its own rule.
         log::info("检测每日签到");
+        pomeru::PomeruSDK_CheckData::OnInit();
+        if (!pomeru::PomeruSDK_CheckData::isCheckToday) setActive(CheckinPanel.get(), true);
         canCheck = false;
     }
     if (showSkinGuidance == 0 && store().getInt("Key_Gold", 0) > kSkinHintCoins) {
