@@ -57,9 +57,10 @@ void Zintar_GameOverPanel::onStart() {
     if (SceneObject* screen = gameOverPanel.get()) screen->setActive(false);
     Ref<Zintar_GameOverPanel> self(this);
     auto on = [&self](const Ref<Button>& button, void (Zintar_GameOverPanel::*handler)()) {
-        if (Button* b = button.get()) b->onClick.add([self, handler] {
-            if (Zintar_GameOverPanel* panel = self.get()) (panel->*handler)();
-        });
+        if (Button* b = button.get())
+            b->onClick.add([self, handler] {
+                if (Zintar_GameOverPanel* panel = self.get()) (panel->*handler)();
+            });
     };
     on(closeButton, &Zintar_GameOverPanel::CloseButtonClick);
     on(coinAgainButton, &Zintar_GameOverPanel::CoinAgainButtonClick);
@@ -75,7 +76,8 @@ void Zintar_GameOverPanel::findChildren() {
     if (found_) return;
     found_ = true;
     if (SceneObject* text = object().find("CountTimeText")) countTimeText = text->getComponent<Text>();
-    if (!countTimeText) log::warn("Zintar_GameOverPanel: no countdown text 'CountTimeText' under '{}'", object().path());
+    if (!countTimeText)
+        log::warn("Zintar_GameOverPanel: no countdown text 'CountTimeText' under '{}'", object().path());
     gameOverPanel = object().find("BG");
     if (!gameOverPanel) {
         log::error("Zintar_GameOverPanel: no game-over screen 'BG' under '{}'", object().path());
@@ -220,8 +222,7 @@ void Zintar_GameOverPanel::ADAgainButtonClick() {
         [self, showing] {
             Zintar_GameOverPanel* panel = self.get();
             SceneObject* screen = panel ? panel->gameOverPanel.get() : nullptr;
-            if (!screen || panel->showing_ != showing || panel->reviveGranted_ || !screen->activeInHierarchy())
-                return;
+            if (!screen || panel->showing_ != showing || panel->reviveGranted_ || !screen->activeInHierarchy()) return;
             panel->reviveGranted_ = true;
             panel->revive();
         },

@@ -49,9 +49,10 @@ void Zintar_ShopPanel::onCreate() {
 
     Ref<Zintar_ShopPanel> self(this);
     auto on = [&self](const Ref<Button>& button, auto handler) {
-        if (Button* b = button.get()) b->onClick.add([self, handler] {
-            if (Zintar_ShopPanel* shop = self.get()) handler(*shop);
-        });
+        if (Button* b = button.get())
+            b->onClick.add([self, handler] {
+                if (Zintar_ShopPanel* shop = self.get()) handler(*shop);
+            });
     };
     on(liBaoButton01, [](Zintar_ShopPanel& shop) { shop.ClickLiBao01(); });
     on(liBaoButton02, [](Zintar_ShopPanel& shop) { shop.ClickLiBao02(); });

@@ -151,9 +151,15 @@ TEST_F(InventoryTest, AddAndSubRefuseUnknownNamesAndCountsBelowOneAndNeverLeaveT
         int after;
     };
     const Case cases[] = {
-        {"Coin", true, 5, 0, 0},          {"Ball", true, 0, 2, 2},         {"Ball", true, -2, 2, 2},
-        {"Ball", false, -2, 2, 2},        {"Ball", false, 0, 2, 2},        {"Ball", false, 5, 2, 0},
-        {"Ball", true, INT_MAX, 7, INT_MAX}, {"ball", true, 1, 0, 0},      {"Bomb", true, 3, 1, 4},
+        {"Coin", true, 5, 0, 0},
+        {"Ball", true, 0, 2, 2},
+        {"Ball", true, -2, 2, 2},
+        {"Ball", false, -2, 2, 2},
+        {"Ball", false, 0, 2, 2},
+        {"Ball", false, 5, 2, 0},
+        {"Ball", true, INT_MAX, 7, INT_MAX},
+        {"ball", true, 1, 0, 0},
+        {"Bomb", true, 3, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.add ? " +" : " -") + std::to_string(c.num));
@@ -186,9 +192,9 @@ TEST_F(InventoryTest, BuyingChargesTheTablesPriceArmsTheBoughtPropAndAShortBalan
         int countAfter;
     };
     const Case cases[] = {
-        {"LaBa", "Buy3", 180, nullptr, 0, 3},  {"Ball", "Buy1", 199, nullptr, 199, 0},
-        {"Bomb", "Buy1", 100, nullptr, 0, 1},  {"Magnet", "Buy3", 499, nullptr, 499, 0},
-        {"Ball", "Buy1", 250, "1", 50, 1},     {"Bomb", "Buy3", 240, "1", 240, 0},
+        {"LaBa", "Buy3", 180, nullptr, 0, 3}, {"Ball", "Buy1", 199, nullptr, 199, 0},
+        {"Bomb", "Buy1", 100, nullptr, 0, 1}, {"Magnet", "Buy3", 499, nullptr, 499, 0},
+        {"Ball", "Buy1", 250, "1", 50, 1},    {"Bomb", "Buy3", 240, "1", 240, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.prop) + " " + c.button + " with " + std::to_string(c.coins));
@@ -197,7 +203,8 @@ TEST_F(InventoryTest, BuyingChargesTheTablesPriceArmsTheBoughtPropAndAShortBalan
         setGold(c.coins);
         click(item(c.prop));
         ASSERT_TRUE(shown(kBuy));
-        const std::string costText = std::string(kBuy) + (std::string(c.button) == "Buy3" ? "/CostText3" : "/CostText1");
+        const std::string costText =
+            std::string(kBuy) + (std::string(c.button) == "Buy3" ? "/CostText3" : "/CostText1");
         if (c.shownPrice) find(costText)->getComponent<Text>()->setText(c.shownPrice);
         click(std::string(kBuy) + "/" + c.button);
         frames(1);
