@@ -7,9 +7,12 @@
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_GameOverPanel.hpp"
 #include "screens/Zintar_JiangLiPanel.hpp"
 #include "screens/Zintar_Loading.hpp"
 #include "screens/Zintar_RewardPanel.hpp"
+#include "screens/Zintar_ShopPanel.hpp"
 #include "screens/Zintar_TargetPanel.hpp"
 #include "screens/Zintar_TongGuangPanel.hpp"
 #include "screens/Zintar_UpgradePanel.hpp"
@@ -69,6 +72,11 @@ void registerScreensComponents(platform::ComponentRegistry& registry) {
     registry.add<Zintar_UpgradePanel>();
     registry.add<Zintar_UpgradeModelPanel>();
     registry.add<Zintar_UpgradeBaoXiangPanel>();
+    registry.add<Zintar_DaoJuPanel>();
+    registry.add<Zintar_DaoJuItem>();
+    registry.add<Zintar_DaoJuBuyPanel>();
+    registry.add<Zintar_ShopPanel>();
+    registry.add<Zintar_GameOverPanel>();
 }
 
 } // namespace zintar
