@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "board/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
@@ -42,19 +42,7 @@ constexpr float kOpenPop = 1.18f;
 constexpr float kEffectTurn = 0.6f;
 
 // The big pictures of the reward names the chest can give (the prop bar's table).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBigSprites{{
-    {"Coin", "Zintar/Textures/Coin"},
-    {"Ball", "Zintar/Textures/Ball"},
-    {"Magnet", "Zintar/Textures/Magnet"},
-    {"LaBa", "Zintar/Textures/LaBa"},
-    {"Bomb", "Zintar/Textures/Bomb"},
-}};
-
-bool isPropName(std::string_view name) {
-    for (std::string_view prop : Zintar_DaoJuPanel::kDaoJuNames)
-        if (prop == name) return true;
-    return false;
-}
+bool isPropName(std::string_view name) { return FindDaoJuInfo(name) != nullptr; }
 
 void setShown(SceneObject* object, bool shown) {
     if (object) object->setActive(shown);
@@ -63,8 +51,8 @@ void setShown(SceneObject* object, bool shown) {
 } // namespace
 
 std::string Zintar_RewardPanel::BigSpriteOf(std::string_view name) {
-    for (const auto& [key, path] : kBigSprites)
-        if (key == name) return std::string(path);
+    if (name == "Coin") return std::string(kCoinSprite);
+    if (const Zintar_DaoJuInfo* prop = FindDaoJuInfo(name)) return std::string(prop->bigSprite);
     return {};
 }
 

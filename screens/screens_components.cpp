@@ -8,7 +8,9 @@
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_ButtonAction.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "screens/Zintar_EffectCallBack.hpp"
+#include "screens/Zintar_GameOverPanel.hpp"
 #include "screens/Zintar_JiangLiPanel.hpp"
 #include "screens/Zintar_Loading.hpp"
 #include "screens/Zintar_MaskPlus.hpp"
@@ -17,6 +19,7 @@
 #include "screens/Zintar_RewardPanel.hpp"
 #include "screens/Zintar_SettingPanel.hpp"
 #include "screens/Zintar_ShakeCamera.hpp"
+#include "screens/Zintar_ShopPanel.hpp"
 #include "screens/Zintar_TargetPanel.hpp"
 #include "screens/Zintar_TongGuangPanel.hpp"
 #include "screens/Zintar_UpgradePanel.hpp"
@@ -76,6 +79,11 @@ void registerScreensComponents(platform::ComponentRegistry& registry) {
     registry.add<Zintar_UpgradePanel>();
     registry.add<Zintar_UpgradeModelPanel>();
     registry.add<Zintar_UpgradeBaoXiangPanel>();
+    registry.add<Zintar_DaoJuPanel>();
+    registry.add<Zintar_DaoJuItem>();
+    registry.add<Zintar_DaoJuBuyPanel>();
+    registry.add<Zintar_ShopPanel>();
+    registry.add<Zintar_GameOverPanel>();
     InstallPanelSeams();
     InstallCameraShakeSeam();
     registry.add<Zintar_MusicManager>();

@@ -15,7 +15,7 @@
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
+#include "screens/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "platform/app/application.hpp"

@@ -7,10 +7,8 @@
 #include <numbers>
 
 #include "board/Zintar_CenterBlockController.hpp"
-#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "platform/core/log.hpp"
@@ -21,6 +19,7 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "screens/Zintar_RewardCoins.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "tools/autoplay/screen_table.hpp"
@@ -35,7 +34,8 @@ namespace {
 
 constexpr const char* kShootControl = "Canvas/BG/ShootButton";
 constexpr const char* kPropBar = "Canvas/BG/DaoJu";
-constexpr const char* kBuyPanel = "Canvas/BG/DaoJuBuyPanel";
+constexpr const char* kBuyPanel = "Canvas/BG/DaoJu/DaoJuBuyPanel";
+constexpr const char* kGameOverScreen = "Canvas/BG/GameOverPanel/BG";
 constexpr const char* kNotClick = "Canvas/BG/NotClickImage";
 constexpr const char* kGoldKey = "Key_Gold";
 
@@ -174,16 +174,15 @@ void AutoplayBot::observe(Zintar_GameManager* manager) {
     }
     lastTongGuan_ = cleared;
 
-    // Game over: the danger countdown ran out (it stands at or below 0 for one frame, then stops).
-    if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) {
-        const bool ranOut = panel->isCountTime && panel->countTime <= 0.0f;
-        if (countdownRanOut_ && !ranOut) {
-            ++tally_.gameOvers;
-            levelInGame_ = 0;
-            levelsThisGame_ = 0;
-        }
-        countdownRanOut_ = ranOut;
+    // Game over: the danger countdown ran out and the game-over screen came up.
+    SceneObject* gameOver = world_.find(kGameOverScreen);
+    const bool shown = gameOver && gameOver->activeInHierarchy();
+    if (shown && !gameOverShown_) {
+        ++tally_.gameOvers;
+        levelInGame_ = 0;
+        levelsThisGame_ = 0;
     }
+    gameOverShown_ = shown;
 }
 
 void AutoplayBot::journal() {

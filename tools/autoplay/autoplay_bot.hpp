@@ -136,7 +136,7 @@ private:
     int lastTongGuan_ = -1;
     int levelInGame_ = 0;
     int levelsThisGame_ = 0;
-    bool countdownRanOut_ = false;
+    bool gameOverShown_ = false;
     double nextPropTime_ = 0;
     double nextBuyTime_ = 0;
 };

@@ -17,8 +17,7 @@ ScreenChoice pay(std::vector<std::string> controls, int weight, int coins, std::
 
 } // namespace
 
-// Rows for screens still on their way name the controls they are to have; until a control is there the bot waits,
-// and the screen's stand-in (the game over starts a new game) moves play on.
+// Rows for screens still on their way name the controls they are to have; until a control is there the bot waits.
 const std::vector<ScreenRule>& screenTable() {
     static const std::vector<ScreenRule> table = {
         // The desktop host's stand-in adverts, over everything: an interstitial is closed, a video watched to the end.
@@ -46,7 +45,7 @@ const std::vector<ScreenRule>& screenTable() {
         {"Canvas/BG/SkinGuidance", {press({"CloseButton", "SkinGuidance"})}},
         // The prop shop's buy panel (opened by pressing a prop that is not owned): one for coins when the wallet
         // holds them, else one for a video, else close.
-        {"Canvas/BG/DaoJuBuyPanel",
+        {"Canvas/BG/DaoJu/DaoJuBuyPanel",
          {pay({"buy1", "Buy1", "Buy1Button"}, 2, 0), video({"buyAD1", "BuyAD1", "BuyAD1Button"}, 1),
           press({"CloseButton", "closeButton"})}},
         {"Canvas/BG/ShopPanel", {press({"CloseButton"})}},
