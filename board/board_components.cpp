@@ -8,7 +8,6 @@
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_LineEffect.hpp"
 #include "board/Zintar_Magnetic.hpp"
