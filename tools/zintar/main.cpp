@@ -1,4 +1,5 @@
-// The zintar program: parses the command line, assembles the engine with the game and runs it or a driver script.
+// The zintar program: parses the command line, assembles the engine with the game (or the SDK's demo scene) and runs
+// it or a driver script.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/default_store_path.hpp"
 #include "screens/game_assembly.hpp"
+#include "sdk/demo/sdk_demo_parts.hpp"
 
 namespace {
 
@@ -125,7 +127,10 @@ int main(int argc, char** argv) {
 
     std::optional<std::filesystem::path> deploymentFile;
     if (*deploymentOption) deploymentFile = deployment;
-    auto app = platform::assembleApplication(options, zintar::gameParts(deploymentFile));
+    // The SDK's demo scene runs on the SDK alone, without the game's parts.
+    auto app = platform::assembleApplication(options, options.scene == pomeru::kDemoSceneName
+                                                          ? pomeru::sdkDemoParts(deploymentFile)
+                                                          : zintar::gameParts(deploymentFile));
     app->addSystem(std::make_unique<SignalWatch>(*app));
     // start() has said why it cannot.
     if (!app->start()) return 1;
