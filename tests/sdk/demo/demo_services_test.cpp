@@ -30,4 +30,18 @@ TEST_F(DemoTest, PanelsOpenBySampleNameShowEachToastKindAndTheBusyOverlay) {
     EXPECT_FALSE(run("tree PomeruSDK_CanvasDontDestory/loading")["tree"]["isShow"]);
 }
 
+TEST_F(DemoTest, TrackingSendsEachRecordThroughTheAdapter) {
+    open("Tracking");
+    click("Tracking", "Buttons/LevelStart");
+    EXPECT_EQ(result("Tracking"), "Sent setLevelTrack(3, \"demo\", 0 start)");
+    click("Tracking", "Buttons/AdRecord");
+    EXPECT_EQ(section("Tracking")["sent"], 2);
+}
+
+TEST_F(DemoTest, ComplianceAsksTheFacadeForThePrivacyDialog) {
+    open("Compliance");
+    click("Compliance", "Buttons/PrivacyDialog");
+    EXPECT_EQ(result("Compliance"), "showYSConfirm: privacy dialog");
+}
+
 } // namespace
