@@ -1,13 +1,16 @@
 // The SDK's demo scene as the program runs it (the SDK's parts alone), headless on the real assets, with the desktop
-// host on the demo's host file, a store in memory and the scripted driver.
+// host on the demo's host file, a store in memory and the scripted driver; optionally the local stand-in of the
+// maker's service with a deployment file that points at it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,8 @@
 #include "platform/host/desktop_host.hpp"
 #include "platform/storage/memory_store.hpp"
 #include "sdk/demo/sdk_demo_parts.hpp"
+#include "support/temp_dir.hpp"
+#include "tools/localservice/local_service.hpp"
 
 namespace demo_test {
 
@@ -24,14 +29,24 @@ inline constexpr double kClock = 1773144000.0;
 
 class DemoTest : public ::testing::Test {
 protected:
-    DemoTest() {
+    explicit DemoTest(bool withService = false) {
+        std::optional<std::filesystem::path> deployment;
+        if (withService) {
+            service_ = std::make_unique<localservice::LocalService>();
+            const int port = service_->start(0);
+            EXPECT_GT(port, 0) << "the stand-in does not listen";
+            deployment = files_.write("deployment.json", nlohmann::json{{"getOnlineDataId", "0123456789abcdef01234567"},
+                                                                        {"serviceBaseUrl", service_->baseUrl()},
+                                                                        {"documentBaseUrl", service_->baseUrl()}}
+                                                             .dump());
+        }
         platform::AppOptions options;
         options.headless = true;
         options.seed = 7;
         options.language = "en";
         options.clock = kClock;
         options.scene = std::string(pomeru::kDemoSceneName);
-        platform::EngineParts parts = pomeru::sdkDemoParts();
+        platform::EngineParts parts = pomeru::sdkDemoParts(deployment);
         parts.store = std::make_unique<platform::MemoryStore>();
         std::ifstream file(std::string(ZINTAR_ASSETS_DIR) + "/host/demo-host.json");
         const nlohmann::json hostFile = nlohmann::json::parse(file, nullptr, false);
@@ -65,9 +80,21 @@ protected:
     }
     std::string result(std::string_view name) { return section(name).value("result", std::string()); }
 
+    testing_support::TempDir files_;
+    std::unique_ptr<localservice::LocalService> service_;
     std::unique_ptr<platform::Application> app_;
     std::unique_ptr<platform::ScriptDriver> driver_;
     bool started_ = false;
+};
+
+// The demo against the local stand-in of the maker's service.
+class DemoServiceTest : public DemoTest {
+protected:
+    DemoServiceTest() : DemoTest(true) {}
+    ~DemoServiceTest() override {
+        app_.reset(); // the app's requests end before the service does
+        if (service_) service_->stop();
+    }
 };
 
 } // namespace demo_test

@@ -4,6 +4,7 @@
 
 #include "demo_fixture.hpp"
 
+using demo_test::DemoServiceTest;
 using demo_test::DemoTest;
 using nlohmann::json;
 
@@ -30,12 +31,31 @@ TEST_F(DemoTest, PanelsOpenBySampleNameShowEachToastKindAndTheBusyOverlay) {
     EXPECT_FALSE(run("tree PomeruSDK_CanvasDontDestory/loading")["tree"]["isShow"]);
 }
 
-TEST_F(DemoTest, TrackingSendsEachRecordThroughTheAdapter) {
+// The demo's host file switches tracking on: a level record reaches the stand-in and its answer is shown; an advert
+// record stays unsent while the online parameter ad_track_log holds it back.
+TEST_F(DemoServiceTest, TrackingRecordsReachTheStandInAndTheirAnswersShow) {
     open("Tracking");
+    EXPECT_EQ(section("Tracking")["haveTrack"], true);
     click("Tracking", "Buttons/LevelStart");
-    EXPECT_EQ(result("Tracking"), "Sent setLevelTrack(3, \"demo\", 0 start)");
+    EXPECT_EQ(section("Tracking")["waiting"], 1);
+    run("http settle");
+    json tracking = section("Tracking");
+    EXPECT_EQ(tracking["sent"], 1);
+    EXPECT_EQ(tracking["answered"], 1);
+    EXPECT_NE(result("Tracking").find("setLevelTrack(3, start): answered"), std::string::npos) << result("Tracking");
+    bool reached = false;
+    for (const json& request : service_->journal()) {
+        if (request.value("path", "") != "/mini/events/levelRecord") continue;
+        const json body = json::parse(request.value("body", "{}"));
+        reached = body.value("level", "") == "3" && body.value("model", "") == "demo" && body.value("type", "") == "0";
+    }
+    EXPECT_TRUE(reached) << "the level record reaches the stand-in";
+
     click("Tracking", "Buttons/AdRecord");
-    EXPECT_EQ(section("Tracking")["sent"], 2);
+    run("http settle");
+    EXPECT_EQ(section("Tracking")["sent"], 1);
+    EXPECT_NE(result("Tracking").find("adTrackPust(\"show\", \"video\"): not sent"), std::string::npos)
+        << result("Tracking");
 }
 
 TEST_F(DemoTest, ComplianceAsksTheFacadeForThePrivacyDialog) {
