@@ -23,7 +23,8 @@ void PomeruSDK_DemoTools::RelativeTimes() {
     const std::int64_t now = PomeruSDK_TimeTool::GetTimeStamp(true);
     std::string zh = "DateStringFromNow：";
     std::string en = "DateStringFromNow:";
-    constexpr std::int64_t kAgo[] = {5, 3 * 60, 2 * 3600, 3 * 86400, 70 * 86400, 400 * 86400};
+    constexpr std::int64_t kMinute = 60, kHour = 3600, kDay = 86400;
+    constexpr std::int64_t kAgo[] = {5, 3 * kMinute, 2 * kHour, 3 * kDay, 70 * kDay, 400 * kDay};
     constexpr const char* kNames[] = {"5 s", "3 min", "2 h", "3 days", "70 days", "400 days"};
     for (std::size_t i = 0; i < std::size(kAgo); ++i) {
         const std::string text = PomeruSDK_TimeTool::DateStringFromNow(std::to_string(now - kAgo[i]));
