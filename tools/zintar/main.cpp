@@ -1,6 +1,7 @@
 // The zintar program: parses the command line, assembles the engine with the game (or the SDK's demo scene) and runs
 // it or a driver script.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/storage/default_store_path.hpp"
 #include "screens/game_assembly.hpp"
 #include "sdk/demo/sdk_demo_parts.hpp"
+#include "tools/autoplay/autoplay_run.hpp"
 
 namespace {
 
@@ -102,6 +104,21 @@ int main(int argc, char** argv) {
     std::string deployment;
     auto* deploymentOption =
         cli.add_option("--deployment", deployment, "SDK deployment settings (default: the shipped PomeruSDK/Config)");
+    std::string hostConfig;
+    auto* hostConfigOption = cli.add_option(
+        "--host-config", hostConfig, "Desktop host settings file (default: the shipped assets/host/desktop-host.json)");
+    bool autoplay = false;
+    cli.add_flag("--autoplay", autoplay, "The bot plays (60 s of game time unless --seconds) and prints its report");
+    std::string reportFile;
+    auto* reportOption = cli.add_option("--report", reportFile, "Also write the bot's report to this file");
+    std::string recordFile;
+    auto* recordOption =
+        cli.add_option("--record", recordFile, "Write the seed, the starting store and every input event here");
+    std::string replayFile;
+    auto* replayOption =
+        cli.add_option("--replay", replayFile, "Replay a record headless and check it ends in the same state");
+    replayOption->excludes("--autoplay")->excludes("--record")->excludes("--script");
+    recordOption->excludes("--script");
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOption) options.seed = seed;
@@ -109,6 +126,7 @@ int main(int argc, char** argv) {
     if (*secondsOption) options.seconds = seconds;
     if (*scriptOption) options.script = script;
     if (*clockOption) options.clock = clock;
+    if (*hostConfigOption) options.hostConfig = hostConfig;
     if (*windowOption) std::tie(options.windowWidth, options.windowHeight) = *parseWindowSize(windowSize);
 
     std::filesystem::path logDir = options.dataDir.value_or(platform::defaultDataDir());
@@ -127,6 +145,41 @@ int main(int argc, char** argv) {
 
     std::optional<std::filesystem::path> deploymentFile;
     if (*deploymentOption) deploymentFile = deployment;
+
+    if (autoplay || *recordOption || *replayOption) {
+        zintar::autoplay::RunRequest request;
+        request.app = options;
+        request.deployment = deploymentFile;
+        request.autoplay = autoplay;
+        request.prepare = [](platform::Application& app) { app.addSystem(std::make_unique<SignalWatch>(app)); };
+        if (*recordOption) request.record = recordFile;
+        if (*replayOption) {
+            request.replay = zintar::autoplay::readRecord(replayFile);
+            if (!request.replay) return 1;
+        }
+        const zintar::autoplay::RunResult result = zintar::autoplay::run(request);
+        if (result.exitCode == 1 && result.frames == 0) return 1;
+        if (autoplay) {
+            const std::string text = zintar::autoplay::report(result).dump();
+            std::cout << text << std::endl;
+            if (*reportOption) {
+                std::ofstream out(reportFile, std::ios::trunc);
+                out << text << '\n';
+                if (!out) {
+                    platform::log::error("the report cannot be written to '{}'", reportFile);
+                    return 1;
+                }
+            }
+        }
+        if (result.replayMatched) {
+            std::cout << nlohmann::json{{"replay", *result.replayMatched ? "same" : "different"},
+                                        {"frames", result.frames},
+                                        {"end", result.end}}
+                             .dump()
+                      << std::endl;
+        }
+        return result.exitCode;
+    }
     // The SDK's demo scene runs on the SDK alone, without the game's parts.
     auto app = platform::assembleApplication(options, options.scene == pomeru::kDemoSceneName
                                                           ? pomeru::sdkDemoParts(deploymentFile)
