@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +15,6 @@
 
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/app/engine_assembly.hpp"
-#include "platform/host/desktop_host.hpp"
 #include "platform/storage/memory_store.hpp"
 #include "sdk/demo/sdk_demo_parts.hpp"
 #include "support/temp_dir.hpp"
@@ -48,11 +46,8 @@ protected:
         options.scene = std::string(pomeru::kDemoSceneName);
         platform::EngineParts parts = pomeru::sdkDemoParts(deployment);
         parts.store = std::make_unique<platform::MemoryStore>();
-        std::ifstream file(std::string(ZINTAR_ASSETS_DIR) + "/host/demo-host.json");
-        const nlohmann::json hostFile = nlohmann::json::parse(file, nullptr, false);
-        platform::DesktopHostSettings host = platform::DesktopHostSettings::fromJson(&hostFile);
-        host.receiverObject = "androidReceiverObj";
-        parts.host = std::make_unique<platform::DesktopHost>(std::move(host));
+        // As `--host-config assets/host/demo-host.json` gives it: the overlays and tracking switched on.
+        options.hostConfig = std::filesystem::path(ZINTAR_ASSETS_DIR) / "host" / "demo-host.json";
         app_ = platform::assembleApplication(options, std::move(parts));
         started_ = app_->start();
         driver_ = std::make_unique<platform::ScriptDriver>(*app_);

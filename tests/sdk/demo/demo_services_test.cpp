@@ -58,10 +58,16 @@ TEST_F(DemoServiceTest, TrackingRecordsReachTheStandInAndTheirAnswersShow) {
         << result("Tracking");
 }
 
-TEST_F(DemoTest, ComplianceAsksTheFacadeForThePrivacyDialog) {
+// The demo's host file switches privacy on: the confirmation opens, and once accepted it is not asked again.
+TEST_F(DemoTest, CompliancePrivacyDialogOpensUntilAccepted) {
     open("Compliance");
     click("Compliance", "Buttons/PrivacyDialog");
-    EXPECT_EQ(result("Compliance"), "showYSConfirm: privacy dialog");
+    EXPECT_EQ(result("Compliance"), "showYSConfirm(1): the privacy confirmation");
+    EXPECT_TRUE(run("tree Canvas/yinsiConfirm")["tree"]["visible"]);
+    run("click Canvas/yinsiConfirm/confirm/sure");
+    run("frames 2");
+    click("Compliance", "Buttons/PrivacyDialog");
+    EXPECT_EQ(result("Compliance"), "showYSConfirm(1): privacy is off or already accepted");
 }
 
 } // namespace
