@@ -15,8 +15,8 @@ public:
 
     // Where the overlays go, under the section: the banner's parent and the badges' places.
     std::string stagePath = "Stage";
-    std::string agePath = "Stage/AgeSlot";
-    std::string privacyPath = "Stage/PrivacySlot";
+    std::string agePath = "Badges/AgeSlot";
+    std::string privacyPath = "Badges/PrivacySlot";
 
     void settings(platform::SettingsVisitor& s) override;
     void onCreate() override;
