@@ -1,6 +1,6 @@
-// Cost of drawing one frame with the GLES renderer: the Start scene (3D board, blocks, decal, UI canvas), a screen of
-// 200 widgets in a scroll area, the play scene with its target screen open, and the play scene a second after Go
-// (blocks, rim, lane, flag, shadows, HUD), the game assembled whole.
+// Cost of drawing one frame with the GLES renderer: the SDK's demo scene (a screen of cards, buttons and texts), a
+// screen of 200 widgets in a scroll area, the play scene with its target screen open, and the play scene a second
+// after Go (blocks, rim, lane, flag, shadows, HUD), the game assembled whole.
 //
 // Needs an OpenGL ES 3.0 context (run under `xvfb-run -a` on a machine without a display); without one every
 // benchmark is skipped with a message. Prints the time per frame and, as counters, the frame's draw calls, mesh
@@ -19,15 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/anim_components.hpp"
 #include "platform/app/application.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/gl_renderer.hpp"
-#include "platform/render/render_components.hpp"
 #include "platform/resources/resources.hpp"
-#include "platform/resources/templates.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/storage/memory_store.hpp"
 #include "platform/ui/canvas.hpp"
@@ -40,7 +37,7 @@
 #include "platform/ui/ui_style.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "screens/game_assembly.hpp"
-#include "sdk/framework/sdk_framework_components.hpp"
+#include "sdk/demo/sdk_demo_parts.hpp"
 
 // Under LeakSanitizer: the system's GL driver keeps allocations until the process ends, and so does an
 // application its window (closing the last GL context unloads the driver).
@@ -64,36 +61,33 @@ Window* benchWindow() {
     return window;
 }
 
-// The Start scene loaded from the real asset folders, with a UI system and a renderer on the window.
-struct StartScene {
-    World world;
-    Resources resources{{ZINTAR_ASSETS_DIR, ZINTAR_GENERATED_ASSETS_DIR}};
-    ComponentRegistry registry;
-    std::unique_ptr<Templates> templates;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<GlRenderer> renderer;
-    bool ok = false;
+// The SDK's demo scene assembled as the program runs it (its own window, the SDK's parts alone), with the turntable
+// section open: header, tabs, the wheel's sectors and the result lines.
+struct DemoScene {
+    std::unique_ptr<Application> app;
+    GlRenderer* renderer = nullptr;
 
-    explicit StartScene(Window& window) {
-        registerRenderComponents(registry);
-        registerUiComponents(registry);
-        addAnimComponents(registry);
-        // The demo scene's panel button is the SDK's.
-        pomeru::registerSdkFrameworkComponents(registry);
-        world.setService<Resources>(&resources);
-        templates = std::make_unique<Templates>(world, resources, registry);
-        ui = std::make_unique<UiSystem>(world);
-        renderer = std::make_unique<GlRenderer>(world, resources, window);
-        ui->setTextMeasurer([this](std::string_view text, float size, float wrap, float spacing) {
-            FontAtlas* fonts = renderer->fonts();
-            return fonts ? fonts->measure(text, size, wrap, spacing) : Vec2{};
-        });
-        ok = renderer->ready() && templates->loadScene("Start");
-        world.runStarts();
+    DemoScene() {
+        AppOptions options;
+        options.seed = 1;
+        options.language = "en";
+        options.scene = std::string(pomeru::kDemoSceneName);
+        options.windowWidth = kWidth;
+        options.windowHeight = kHeight;
+        EngineParts parts = pomeru::sdkDemoParts();
+        parts.store = std::make_unique<MemoryStore>();
+        app = assembleApplication(options, std::move(parts));
+        renderer = app->system<GlRenderer>();
+        if (!renderer || !app->start()) {
+            renderer = nullptr;
+            return;
+        }
+        ScriptDriver driver(*app);
+        driver.execute("click Canvas/Demo/Tabs/Turntable");
+        driver.execute("frames 10");
     }
-    ~StartScene() {
-        world.clearAll();
-        world.clearService<Resources>(&resources);
+    ~DemoScene() {
+        if (app) app->world().clearAll();
     }
 };
 
@@ -104,43 +98,42 @@ void report(benchmark::State& state, const GlRenderer& renderer) {
     state.counters["triangles"] = stats.triangles;
 }
 
-// The Start scene in the bench window, or nothing (and the benchmark skipped) when it cannot be had.
-std::unique_ptr<StartScene> openStartScene(benchmark::State& state) {
-    Window* window = benchWindow();
-    if (!window) {
+// The demo scene, or nothing (and the benchmark skipped) when it cannot be had.
+std::unique_ptr<DemoScene> openDemoScene(benchmark::State& state) {
+    if (!benchWindow()) {
         state.SkipWithError("no OpenGL ES 3.0 context: run under xvfb-run -a");
         return nullptr;
     }
-    auto scene = std::make_unique<StartScene>(*window);
-    if (!scene->ok) {
-        state.SkipWithError("the Start scene did not load");
+    auto scene = std::make_unique<DemoScene>();
+    if (!scene->renderer) {
+        state.SkipWithError("the demo scene did not start in a window");
         return nullptr;
     }
     return scene;
 }
 
-void BM_StartSceneWindow(benchmark::State& state) {
-    auto opened = openStartScene(state);
+void BM_DemoSceneWindow(benchmark::State& state) {
+    auto opened = openDemoScene(state);
     if (!opened) return;
-    StartScene& scene = *opened;
-    for (int i = 0; i < 3; ++i) scene.renderer->onRender(); // textures, meshes and glyphs are made on the first frames
+    DemoScene& scene = *opened;
+    for (int i = 0; i < 3; ++i) scene.renderer->onRender(); // textures and glyphs are made on the first frames
     for (auto _ : state) {
         scene.renderer->onRender();
         glFinish();
     }
     report(state, *scene.renderer);
 }
-BENCHMARK(BM_StartSceneWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoSceneWindow)->Unit(benchmark::kMillisecond);
 
-void BM_StartSceneOffscreen(benchmark::State& state) {
-    auto opened = openStartScene(state);
+void BM_DemoSceneOffscreen(benchmark::State& state) {
+    auto opened = openDemoScene(state);
     if (!opened) return;
-    StartScene& scene = *opened;
+    DemoScene& scene = *opened;
     for (int i = 0; i < 3; ++i) scene.renderer->renderToBitmap(kWidth, kHeight);
     for (auto _ : state) benchmark::DoNotOptimize(scene.renderer->renderToBitmap(kWidth, kHeight));
     report(state, *scene.renderer);
 }
-BENCHMARK(BM_StartSceneOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoSceneOffscreen)->Unit(benchmark::kMillisecond);
 
 // A list screen: a scroll area (masked) holding 100 rows, each a sliced panel with a label: 200 widgets, of which the
 // rows inside the mask are drawn.

@@ -1,8 +1,9 @@
 # The include check: a folder's sources and headers include "platform/<b>/..." only when the folder's library links
 # platform_<b>, directly or through the engine libraries it links (the DEPENDS of zintar_platform_module and theirs);
 # no engine folder but app itself includes "platform/app/...", the top of the engine layer; no engine folder includes
-# anything of the game or the SDK; and a game or SDK folder includes another one's headers only when its library
-# links that one's, directly or through the libraries it links.
+# anything of the game or the SDK; a game or SDK folder includes another one's headers only when its library
+# links that one's, directly or through the libraries it links; and an SDK folder (sdk/..., the demo scene's
+# sdk/demo too) includes nothing of the game, whatever it links.
 #
 #   zintar_include_check(ENGINE module... [GAME folder...] [ALLOW a:b...])
 #
@@ -127,10 +128,14 @@ function(_zintar_include_check_run)
                     if(NOT prefix STREQUAL "${game_dir}/" OR game_dir STREQUAL dir)
                         continue()
                     endif()
+                    string(FIND "${game_dir}" "sdk/" game_in_sdk)
+                    string(FIND "${dir}" "sdk/" dir_in_sdk)
                     if(_zic_engine_${name})
                         list(APPEND errors "${shown} includes \"${path}\", but the engine layer includes nothing of the game or the SDK")
                     elseif(NOT game_dir IN_LIST _zic_games_${name})
                         list(APPEND errors "${shown} includes \"${path}\", but ${library} does not link the library of ${game_dir}")
+                    elseif(dir_in_sdk EQUAL 0 AND NOT game_in_sdk EQUAL 0)
+                        list(APPEND errors "${shown} includes \"${path}\", but the SDK (its demo too) includes only SDK and engine headers, whatever it links")
                     endif()
                 endforeach()
             endforeach()

@@ -157,9 +157,12 @@ void PomeruSDK_WebRequest::onFrame() {
 void PomeruSDK_WebRequest::finish(PomeruSDK_WebRequest* client, const PomeruSDK_HttpCallback& callback, bool isErr,
                                   std::string text, const std::string& logUrl) {
     if (client && client->pending_ > 0) --client->pending_;
-    if (!callback) return;
+    // The observer runs after the callback, which may take the text.
+    auto observer = client ? client->onFinished : nullptr;
+    const std::string observed = observer ? text : std::string();
     try {
-        callback(isErr, std::move(text));
+        if (callback) callback(isErr, std::move(text));
+        if (observer) observer(logUrl, isErr, observed);
     } catch (const std::exception& e) {
         log::error("------http: the callback of {} threw: {}", logUrl, e.what());
     } catch (...) {

@@ -49,6 +49,9 @@ public:
     // Request time-out in milliseconds.
     std::int32_t _timeout = 30000;
     bool checking = false;
+    // Told of every request as it finishes, after its own callback (the URL as logged, without its query): a view of
+    // the traffic for code that does not own the requests, such as the SDK demo's tracking results. One observer.
+    std::function<void(const std::string& logUrl, bool isErr, const std::string& text)> onFinished;
     std::string _encoding = "UTF-8";
     std::string _contenttype = "application/json";
 

@@ -140,6 +140,23 @@ check_case(NAME board_including_the_screens RESULT fail
     FILES board/b.cpp "#include \"screens/w.hpp\""
           screens/w.hpp "#pragma once")
 
+# The SDK's demo links the SDK and may include it; a game header is refused even where the demo links the game.
+set(services "sdk_services|sdk/services|FALSE|core,scene|sdk/framework")
+check_case(NAME sdk_demo_includes_the_sdk RESULT pass
+    FOLDERS "sdk_demo|sdk/demo|FALSE|core,scene|sdk/services,sdk/framework" ${services} ${sdk}
+    FILES sdk/demo/d.cpp "#include \"sdk/services/m.hpp\"\n#include \"sdk/framework/timer.hpp\"\n#include \"platform/scene/s.hpp\""
+          sdk/services/m.hpp "#pragma once")
+
+check_case(NAME sdk_demo_including_the_game RESULT fail
+    EXPECT [[sdk/demo/d.cpp includes "screens/w.hpp", but the SDK (its demo too) includes only SDK and engine headers, whatever it links]]
+           [[sdk/demo/d.hpp includes "board/b.hpp", but the SDK (its demo too) includes only SDK and engine headers]]
+    FOLDERS "sdk_demo|sdk/demo|FALSE|core,scene|screens,board,sdk/services,sdk/framework"
+            "screens|screens|FALSE|core,scene|board,sdk/framework" ${board} ${services} ${sdk}
+    FILES sdk/demo/d.cpp "#include \"screens/w.hpp\""
+          sdk/demo/d.hpp "#include <board/b.hpp>"
+          screens/w.hpp "#pragma once"
+          board/b.hpp "#pragma once")
+
 check_case(NAME engine_folder_including_the_sdk RESULT fail
     EXPECT [[platform/scene/s.cpp includes "sdk/framework/timer.hpp", but the engine layer includes nothing of the game or the SDK]]
     FOLDERS ${scene} ${sdk}

@@ -86,8 +86,8 @@ printf '%s\n' "$out" | sed -n 2p | grep -q '"text":"Loading…"' || fail "the lo
 printf '%s\n' "$out" | sed -n 4p | grep -q '"path":"Canvas/BG/coinPanel"' || fail "the play scene did not take over: $out"
 printf '%s\n' "$out" | sed -n 5p | grep -q '"shown":true' || fail "sdk loading show: $out"
 printf '%s\n' "$out" | sed -n 8p | grep -q '"isShow":false' || fail "the overlay did not hide after its minimum time: $out"
-out=$(printf 'frames 2\nclick Canvas/PanelButton\nsdk panel show DemoPanel\nwait 0.5\nsdk panel hide DemoPanel\nwait 0.5\nsdk panel show DemoPanel async\nframes 2\ntree Canvas/DemoPanel/Window\n' |
-      "$zintar" --headless --fresh --scene Start --script - 2>/dev/null)
+out=$(printf 'click Canvas/Demo/Tabs/Panels\nclick Canvas/Demo/Sections/Panels/Buttons/OpenPanel\nsdk panel show DemoPanel\nwait 0.5\nsdk panel hide DemoPanel\nwait 0.5\nsdk panel show DemoPanel async\nframes 2\ntree Canvas/DemoPanel/Window\n' |
+      "$zintar" --headless --fresh --scene PomeruSDK_Demo --script - 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "panel script exited $code: $out"
 printf '%s\n' "$out" | sed -n 3p | grep -q '"panel":"Canvas/DemoPanel"' || fail "the demo button did not open the panel: $out"

@@ -1,4 +1,5 @@
-// The zintar program: parses the command line, assembles the engine with the game and runs it or a driver script.
+// The zintar program: parses the command line, assembles the engine with the game (or the SDK's demo scene) and runs
+// it or a driver script.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/default_store_path.hpp"
 #include "screens/game_assembly.hpp"
+#include "sdk/demo/sdk_demo_parts.hpp"
 #include "tools/autoplay/autoplay_run.hpp"
 
 namespace {
@@ -178,7 +180,10 @@ int main(int argc, char** argv) {
         }
         return result.exitCode;
     }
-    auto app = platform::assembleApplication(options, zintar::gameParts(deploymentFile));
+    // The SDK's demo scene runs on the SDK alone, without the game's parts.
+    auto app = platform::assembleApplication(options, options.scene == pomeru::kDemoSceneName
+                                                          ? pomeru::sdkDemoParts(deploymentFile)
+                                                          : zintar::gameParts(deploymentFile));
     app->addSystem(std::make_unique<SignalWatch>(*app));
     // start() has said why it cannot.
     if (!app->start()) return 1;
