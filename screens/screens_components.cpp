@@ -4,8 +4,11 @@
 #include "platform/scene/component_registry.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/text.hpp"
+#include "screens/Zintar_CheckinPanel.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
 #include "screens/Zintar_Loading.hpp"
+#include "screens/Zintar_ShowModel.hpp"
+#include "screens/Zintar_SkinPanel.hpp"
 #include "screens/Zintar_i18nMgr.hpp"
 
 namespace zintar {
@@ -29,6 +32,13 @@ void registerScreensComponents(platform::ComponentRegistry& registry) {
     registry.add<Zintar_i18nLabel>();
     registry.add<Zintar_i18nSprite>();
     registry.add<Zintar_Loading>();
+    registry.add<Zintar_ShowModel>();
+    registry.add<Zintar_SkinItemController>();
+    registry.add<Zintar_SkinPanel>();
+    registry.add<Zintar_SkinPopPanel>();
+    registry.add<Zintar_OpenSkinPanel>();
+    registry.add<Zintar_CheckinItem>();
+    registry.add<Zintar_CheckinPanel>();
 }
 
 } // namespace zintar

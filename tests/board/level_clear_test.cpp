@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "board/Zintar_ShowModel.hpp"
+#include "screens/Zintar_ShowModel.hpp"
 #include "level_board_fixture.hpp"
 #include "platform/anim/animator.hpp"
 

@@ -47,7 +47,9 @@ protected:
         if (fill) fill(*store);
         store_ = store.get();
         parts.store = std::move(store);
-        parts.host = std::make_unique<ScriptedHost>();
+        auto host = std::make_unique<ScriptedHost>();
+        host_ = host.get();
+        parts.host = std::move(host);
         app_ = assembleApplication(options, std::move(parts));
         log::clearRecent();
         ASSERT_TRUE(app_->start());
@@ -100,6 +102,7 @@ protected:
 
     std::unique_ptr<Application> app_;
     MemoryStore* store_ = nullptr;
+    ScriptedHost* host_ = nullptr;
     Zintar_GameManager* manager_ = nullptr;
 };
 
