@@ -17,6 +17,7 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_SkinData.hpp"
 #include "board/Zintar_UserHandle.hpp"
+#include "board/checkin_calendar.hpp"
 #include "board/later_standins.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/particle_effect.hpp"
@@ -514,8 +515,9 @@ Routine Zintar_GameManager::CreateLastBlock() {
 
 void Zintar_GameManager::afterLayout() {
     if (checkinIndex > 0 && canCheck) {
-        // Stand-in for the check-in calendar: the offer is logged; the calendar decides with its own rule.
         log::info("检测每日签到");
+        checkin::OnInit();
+        if (!checkin::isCheckToday()) setActive(CheckinPanel.get(), true);
         canCheck = false;
     }
     if (showSkinGuidance == 0 && store().getInt("Key_Gold", 0) > kSkinHintCoins) {

@@ -2,15 +2,20 @@
 
 #include "platform/core/log.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
+#include "sdk/framework/sdk_statics.hpp"
 
 namespace zintar::checkin {
 
 // Stand-in until the SDK's calendar data comes: one unsaved day, checkable once per run.
 namespace {
 bool checkedThisRun = false;
+void forget() {
+    checkedThisRun = false;
 }
+} // namespace
 
 void OnInit() {
+    pomeru::registerStaticReset(&forget);
     platform::log::info("------sdk: check-in calendar loads itself (not built yet)");
 }
 
@@ -29,6 +34,7 @@ int GetTodayNum() {
 }
 
 bool Checkin() {
+    pomeru::registerStaticReset(&forget);
     if (checkedThisRun) return false;
     checkedThisRun = true;
     pomeru::PomeruSDK_EventCenter::GetInstance().EventTrigger(kOnCheckIn);

@@ -80,6 +80,10 @@ TEST_F(LevelClearTest, TheNextLevelKeepsTheBlocksFromTheNewLowestRungUp) {
     find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
     seconds(1.0f);
     EXPECT_EQ(numbersInPlay(), sorted({rung(4), rung(8)}));
+    // The first level clear of the run offers the day's check-in over the board.
+    ASSERT_TRUE(find("Canvas/BG/CheckinPanel")->activeSelf());
+    EXPECT_FALSE(manager_->canGameOver);
+    find("Canvas/BG/CheckinPanel")->setActive(false);
     EXPECT_TRUE(manager_->canGameOver);
     EXPECT_TRUE(find("Center/plane")->activeSelf());
     for (const auto& ref : manager_->CenterBlockList()) EXPECT_NEAR(ref->transform().position().y, 0.6f, 0.4f);

@@ -233,7 +233,6 @@ void drawCoin(Painter& g) {
     g.fill(outline(star(c, 0.19f, 0.085f, 5), 0.025f), hex(0xC98300));
 }
 
-// A block in one of the five skins, seen from the front and a little above: a lid lighter than the body, a shine.
 Rgba darker(Rgba c, float t) {
     return mix(c, hex(0x000000, c.a), t);
 }
@@ -241,6 +240,7 @@ Rgba lighter(Rgba c, float t) {
     return mix(c, hex(0xFFFFFF, c.a), t);
 }
 
+// A block in one of the five skins, seen from the front and a little above: a lid lighter than the body, a shine.
 void drawBoxSkin(Painter& g, Rgba colour, float radius) {
     const Field body = box({0.5f, 0.56f}, {0.34f, 0.32f}, radius);
     const Field lid = box({0.5f, 0.34f}, {0.34f, 0.12f}, std::min(radius, 0.12f));
