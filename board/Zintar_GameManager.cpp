@@ -17,7 +17,6 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_SkinData.hpp"
 #include "board/Zintar_UserHandle.hpp"
-#include "board/checkin_calendar.hpp"
 #include "board/later_standins.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/anim/particle_effect.hpp"
@@ -37,6 +36,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
+#include "sdk/framework/PomeruSDK_CheckData.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 
 namespace zintar {
@@ -516,8 +516,8 @@ Routine Zintar_GameManager::CreateLastBlock() {
 void Zintar_GameManager::afterLayout() {
     if (checkinIndex > 0 && canCheck) {
         log::info("检测每日签到");
-        checkin::OnInit();
-        if (!checkin::isCheckToday()) setActive(CheckinPanel.get(), true);
+        pomeru::PomeruSDK_CheckData::OnInit();
+        if (!pomeru::PomeruSDK_CheckData::isCheckToday) setActive(CheckinPanel.get(), true);
         canCheck = false;
     }
     if (showSkinGuidance == 0 && store().getInt("Key_Gold", 0) > kSkinHintCoins) {

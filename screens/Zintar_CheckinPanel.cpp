@@ -14,17 +14,20 @@
 
 namespace zintar {
 
+using pomeru::PomeruSDK_CHECK_IN_STATE;
+using pomeru::PomeruSDK_CheckData;
+
 namespace {
 
 void setActive(SceneObject* object, bool active) {
     if (object) object->setActive(active);
 }
 
-const char* stateName(checkin::DayState state) {
+const char* stateName(PomeruSDK_CHECK_IN_STATE state) {
     switch (state) {
-    case checkin::DayState::CHECKED: return "CHECKED";
-    case checkin::DayState::CHECKING: return "CHECKING";
-    case checkin::DayState::UN_CHECK: return "UN_CHECK";
+    case PomeruSDK_CHECK_IN_STATE::CHECKED: return "CHECKED";
+    case PomeruSDK_CHECK_IN_STATE::CHECKING: return "CHECKING";
+    case PomeruSDK_CHECK_IN_STATE::UN_CHECK: return "UN_CHECK";
     }
     return "?";
 }
@@ -66,11 +69,11 @@ void Zintar_CheckinItem::describe(nlohmann::json& node) const {
     node["state"] = stateName(state);
 }
 
-void Zintar_CheckinItem::Init(int /*day*/, checkin::DayState dayState) {
+void Zintar_CheckinItem::Init(int /*day*/, PomeruSDK_CHECK_IN_STATE dayState) {
     bind();
     state = dayState;
-    setActive(curDay.get(), dayState == checkin::DayState::CHECKING);
-    setActive(hasCheck.get(), dayState == checkin::DayState::CHECKED);
+    setActive(curDay.get(), dayState == PomeruSDK_CHECK_IN_STATE::CHECKING);
+    setActive(hasCheck.get(), dayState == PomeruSDK_CHECK_IN_STATE::CHECKED);
 }
 
 // ---- screen ----
@@ -108,12 +111,12 @@ void Zintar_CheckinPanel::onCreate() {
             if (ref) ref->ADGetClick();
         });
     // The items follow every check-in while the screen lives.
-    pomeru::PomeruSDK_EventCenter::GetInstance().AddEventListener(checkin::kOnCheckIn, *this,
+    pomeru::PomeruSDK_EventCenter::GetInstance().AddEventListener(PomeruSDK_CheckData::ON_CHECK_IN, *this,
                                                                   &Zintar_CheckinPanel::Init);
 }
 
 void Zintar_CheckinPanel::onDestroy() {
-    pomeru::PomeruSDK_EventCenter::GetInstance().RemoveEventListener(checkin::kOnCheckIn, *this,
+    pomeru::PomeruSDK_EventCenter::GetInstance().RemoveEventListener(PomeruSDK_CheckData::ON_CHECK_IN, *this,
                                                                      &Zintar_CheckinPanel::Init);
 }
 
@@ -121,20 +124,20 @@ void Zintar_CheckinPanel::onShow() {
     // A new showing: the calendar as it is now, and a claim not yet made.
     ++showing_;
     claimed_ = false;
-    checkin::OnInit();
-    checkingDay = checkin::GetTodayNum();
+    PomeruSDK_CheckData::OnInit();
+    checkingDay = PomeruSDK_CheckData::GetTodayNum();
     Init();
 }
 
 void Zintar_CheckinPanel::Init() {
     SceneObject* parent = checkItemParent.get();
     if (!parent) return;
-    const std::vector<checkin::DayState> states = checkin::checkStatue();
+    const std::vector<PomeruSDK_CHECK_IN_STATE>& states = PomeruSDK_CheckData::checkStatue;
     std::size_t i = 0;
     for (const auto& child : parent->children()) {
         auto* item = child->getComponent<Zintar_CheckinItem>();
         if (!item) continue;
-        item->Init(static_cast<int>(i) + 1, i < states.size() ? states[i] : checkin::DayState::UN_CHECK);
+        item->Init(static_cast<int>(i) + 1, i < states.size() ? states[i] : PomeruSDK_CHECK_IN_STATE::UN_CHECK);
         ++i;
     }
 }
@@ -161,9 +164,9 @@ void Zintar_CheckinPanel::claim(int multiple, int showing) {
         return;
     }
     claimed_ = true;
-    if (checkin::Checkin()) {
+    if (PomeruSDK_CheckData::Checkin()) {
         // The day the check-in counted: today's number once it is checked.
-        const int day = checkin::GetTodayNum();
+        const int day = PomeruSDK_CheckData::GetTodayNum();
         log::info("Zintar_CheckinPanel: day {} claimed x{}", day, multiple);
         GetCheckReward(day, multiple);
     } else {

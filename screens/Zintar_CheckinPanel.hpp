@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-#include "board/checkin_calendar.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/ref.hpp"
 #include "platform/ui/button.hpp"
+#include "sdk/framework/PomeruSDK_CheckData.hpp"
 
 namespace zintar {
 
@@ -21,9 +21,9 @@ public:
 
     Ref<SceneObject> curDay, hasCheck, dayText;
     Ref<Zintar_CheckinPanel> checkinPanel;
-    checkin::DayState state = checkin::DayState::UN_CHECK;
+    pomeru::PomeruSDK_CHECK_IN_STATE state = pomeru::PomeruSDK_CHECK_IN_STATE::UN_CHECK;
 
-    void Init(int day, checkin::DayState state);
+    void Init(int day, pomeru::PomeruSDK_CHECK_IN_STATE state);
 
     void describe(nlohmann::json& node) const override;
     void onCreate() override;

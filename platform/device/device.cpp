@@ -96,6 +96,29 @@ void Device::pinWallClock(std::optional<std::int64_t> milliseconds) {
     pinnedWallClock_ = milliseconds;
 }
 
+std::optional<LocalDateTime> Device::localDateTime(std::int64_t unixSeconds) {
+    // 0001-01-01 and 9999-12-31 23:59:59 UTC, widened by a day each way for the zone's offset; the year check below
+    // decides.
+    constexpr std::int64_t kEarliest = -62135596800 - 86400;
+    constexpr std::int64_t kLatest = 253402300799 + 86400;
+    if (unixSeconds < kEarliest || unixSeconds > kLatest) return std::nullopt;
+    tzset();
+    auto moment = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    if (localtime_r(&moment, &local) == nullptr) return std::nullopt;
+    LocalDateTime out;
+    out.year = local.tm_year + 1900;
+    if (out.year < 1 || out.year > 9999) return std::nullopt;
+    out.month = local.tm_mon + 1;
+    out.day = local.tm_mday;
+    out.hour = local.tm_hour;
+    out.minute = local.tm_min;
+    out.second = local.tm_sec;
+    out.utcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
+    out.daylightSaving = local.tm_isdst > 0;
+    return out;
+}
+
 int Device::timeZoneOffsetMinutes() const {
     tzset(); // localtime_r need not look at TZ again by itself
     auto now = static_cast<std::time_t>(wallClockSeconds());

@@ -8,6 +8,19 @@
 
 namespace platform {
 
+// A moment read on the local calendar and clock.
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1; // 1 to 12
+    int day = 1;   // 1 to 31
+    int hour = 0;  // 0 to 23
+    int minute = 0;
+    int second = 0;
+    int utcOffsetSeconds = 0; // east positive, summer time included
+    bool daylightSaving = false;
+    bool operator==(const LocalDateTime&) const = default;
+};
+
 inline constexpr std::string_view kLanguageEnglish = "English";
 inline constexpr std::string_view kLanguageChineseSimplified = "ChineseSimplified";
 
@@ -54,6 +67,10 @@ public:
     void pinWallClock(std::optional<std::int64_t> milliseconds);
     // Offset of local time from UTC at the wall clock's time, in minutes (east positive); follows changes of TZ.
     int timeZoneOffsetMinutes() const;
+    // The local date and time of a Unix time through the system's time-zone data (TZ, summer time included), with
+    // the offset in force at that moment; none for a moment outside the years 1 to 9999 or one the system cannot
+    // read. Follows changes of TZ.
+    static std::optional<LocalDateTime> localDateTime(std::int64_t unixSeconds);
 
 private:
     std::optional<std::string> languageOverride_;

@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_CanvasDontDestory.hpp"
+#include "sdk/framework/PomeruSDK_CheckData.hpp"
 #include "sdk/framework/PomeruSDK_CoinData.hpp"
 #include "sdk/framework/sdk_statics.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
@@ -67,7 +68,7 @@ void PomeruSDK_CommonInit::SetInitGold(int gold) {
 
 void PomeruSDK_CommonInit::BaseInit(bool isAddBuriedPointInfoModule) {
     PomeruSDK_CoinData::OnInit();
-    standin::CheckDataOnInit();
+    PomeruSDK_CheckData::OnInit();
     if (isInitOver) return;
     registerStaticReset(&ResetStatics);
     isInitOver = true;

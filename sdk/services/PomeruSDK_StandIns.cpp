@@ -11,10 +11,6 @@ std::string pathOf(const platform::SceneObject* object) {
 }
 } // namespace
 
-void CheckDataOnInit() {
-    platform::log::info("------sdk: check-in calendar loads itself (not built yet)");
-}
-
 void AddBuriedPointInfoModule() {
     platform::log::info("------sdk: tracking debug overlay (not built yet)");
 }

@@ -12,8 +12,6 @@ class SceneObject;
 
 namespace pomeru::standin {
 
-// The check-in calendar loading itself (start-up step 1).
-void CheckDataOnInit();
 // The tracking debug overlay on the persistent SDK canvas object (start-up step 5).
 void AddBuriedPointInfoModule();
 // Tracking records over HTTP.

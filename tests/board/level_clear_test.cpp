@@ -3,12 +3,24 @@
 #include "level_board_fixture.hpp"
 #include "platform/anim/animator.hpp"
 #include "screens/Zintar_ShowModel.hpp"
+#include "sdk/framework/PomeruSDK_CheckData.hpp"
 
 namespace {
 
 using namespace board_test;
 
-class LevelClearTest : public LevelBoardTest {};
+class LevelClearTest : public LevelBoardTest {
+protected:
+    // Reaches the target, lets the level-clear sequence run and confirms the next target: the next level's layout.
+    void clearToNextLevel() {
+        auto& made = place(rung(manager_->targetIndex), 0, 0);
+        manager_->CheckTargetScore(rung(manager_->targetIndex), made);
+        seconds(4.5f);
+        ASSERT_TRUE(find("Canvas/BG/TargetPanel")->activeSelf());
+        find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
+        seconds(1.0f);
+    }
+};
 
 TEST_F(LevelClearTest, TheMergeThatMakesTheTargetFreezesTheBoardAdvancesTheTargetAndFallsThroughTheHole) {
     magnetOff();
@@ -67,6 +79,8 @@ TEST_F(LevelClearTest, TheMergeThatMakesTheTargetFreezesTheBoardAdvancesTheTarge
 }
 
 TEST_F(LevelClearTest, TheNextLevelKeepsTheBlocksFromTheNewLowestRungUp) {
+    // Today checked: no check-in screen opens over the next level.
+    ASSERT_TRUE(pomeru::PomeruSDK_CheckData::Checkin());
     magnetOff();
     manager_->SetTargetIndexByNewGame(12);
     for (int index : {3, 4, 8}) place(rung(index), static_cast<float>(index) - 5.0f, 2.0f);
@@ -80,13 +94,31 @@ TEST_F(LevelClearTest, TheNextLevelKeepsTheBlocksFromTheNewLowestRungUp) {
     find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
     seconds(1.0f);
     EXPECT_EQ(numbersInPlay(), sorted({rung(4), rung(8)}));
-    // The first level clear of the run offers the day's check-in over the board.
-    ASSERT_TRUE(find("Canvas/BG/CheckinPanel")->activeSelf());
-    EXPECT_FALSE(manager_->canGameOver);
-    find("Canvas/BG/CheckinPanel")->setActive(false);
     EXPECT_TRUE(manager_->canGameOver);
     EXPECT_TRUE(find("Center/plane")->activeSelf());
     for (const auto& ref : manager_->CenterBlockList()) EXPECT_NEAR(ref->transform().position().y, 0.6f, 0.4f);
+}
+
+TEST_F(LevelClearTest, TheFirstLayoutAfterALevelClearOffersTheCheckinOnceWhenTodayIsUnchecked) {
+    SceneObject* panel = find("Canvas/BG/CheckinPanel");
+    clearToNextLevel();
+    EXPECT_TRUE(logged("检测每日签到", log::Level::Info));
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(manager_->canCheck);
+    EXPECT_FALSE(pomeru::PomeruSDK_CheckData::isCheckToday);
+    EXPECT_EQ(pomeru::PomeruSDK_CheckData::GetTodayNum(), 1);
+
+    panel->setActive(false);
+    clearToNextLevel();
+    EXPECT_FALSE(panel->activeSelf()) << "one offer a run";
+}
+
+TEST_F(LevelClearTest, NoCheckinOfferWhenTodayIsChecked) {
+    ASSERT_TRUE(pomeru::PomeruSDK_CheckData::Checkin());
+    clearToNextLevel();
+    EXPECT_TRUE(logged("检测每日签到", log::Level::Info));
+    EXPECT_FALSE(find("Canvas/BG/CheckinPanel")->activeSelf());
+    EXPECT_FALSE(manager_->canCheck);
 }
 
 TEST_F(LevelClearTest, ANumberOtherThanTheTargetChangesNothingAndTheLastRungOnlyLogs) {

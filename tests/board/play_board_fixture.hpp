@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,7 @@ protected:
         options.headless = true;
         options.seed = 7;
         options.scene = "Zintar_Game";
+        options.clock = wallClock_;
         EngineParts parts = gameParts();
         auto store = std::make_unique<MemoryStore>();
         if (fill) fill(*store);
@@ -50,8 +52,8 @@ protected:
         auto host = std::make_unique<ScriptedHost>();
         host_ = host.get();
         parts.host = std::move(host);
-        app_ = assembleApplication(options, std::move(parts));
         log::clearRecent();
+        app_ = assembleApplication(options, std::move(parts));
         ASSERT_TRUE(app_->start());
         frames(1);
         manager_ = Zintar_GameManager::Instance;
@@ -103,6 +105,8 @@ protected:
     std::unique_ptr<Application> app_;
     MemoryStore* store_ = nullptr;
     ScriptedHost* host_ = nullptr;
+    // The wall clock the next start pins (Unix seconds); the system's when unset.
+    std::optional<double> wallClock_;
     Zintar_GameManager* manager_ = nullptr;
 };
 

@@ -4,23 +4,38 @@
 #include <vector>
 
 #include "board/Zintar_DaoJuPanel.hpp"
-#include "board/checkin_calendar.hpp"
 #include "board/play_board_fixture.hpp"
 #include "screens/Zintar_CheckinPanel.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "sdk/framework/PomeruSDK_CheckData.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
 
 namespace {
 
 using namespace board_test;
+using pomeru::PomeruSDK_CheckData;
 
 constexpr const char* kPanel = "Canvas/BG/CheckinPanel";
 constexpr const char* kReceiver = "androidReceiverObj";
+constexpr const char* kCountKey = "ZintarcheckinData_checkCount";
+constexpr const char* kTimeKey = "ZintarcheckinData_checkDateSign";
+// Noon of 15 January 2026 (UTC), and a day.
+constexpr std::int64_t kNow = 1'768'478'400;
+constexpr std::int64_t kDay = 24 * 3600;
+
+// A stored calendar: `count` check-ins, the last `daysAgo` days before now (none when negative).
+std::function<void(MemoryStore&)> calendar(const std::string& count, std::int64_t daysAgo) {
+    return [=](MemoryStore& store) {
+        store.setString(kCountKey, count);
+        store.setString(kTimeKey, daysAgo < 0 ? std::string("-1") : std::to_string(kNow - daysAgo * kDay));
+    };
+}
 
 // The shipped play scene with the check-in screen shown over it.
 class CheckinTest : public PlayBoardTest {
 protected:
     void start(const std::function<void(MemoryStore&)>& fill = {}) {
+        wallClock_ = static_cast<double>(kNow);
         startPlayScene(fill);
         host_->returns("callPay", std::string());
         find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
@@ -62,7 +77,7 @@ TEST_F(CheckinTest, APlainClaimPaysTodayOnceAndClosesTheScreen) {
     press("GetButton");
     EXPECT_EQ(gold(), 100);
     EXPECT_FALSE(find(kPanel)->activeSelf());
-    EXPECT_TRUE(checkin::isCheckToday());
+    EXPECT_TRUE(PomeruSDK_CheckData::isCheckToday);
     EXPECT_TRUE(manager_->canGameOver) << "the board runs again";
 
     // Shown again the same day: the calendar is reloaded, today reads checked and a claim pays nothing.
@@ -86,10 +101,7 @@ TEST_F(CheckinTest, AVideoPaysTwiceOnceAndALateOrRepeatedSuccessPaysNothing) {
     EXPECT_FALSE(find(kPanel)->activeSelf());
 
     // A video requested before a plain claim succeeds after it: nothing more.
-    find(kPanel)->setActive(false);
-    startPlayScene();
-    host_->returns("callPay", std::string());
-    find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
+    start();
     show();
     press("ADGetButton");
     press("GetButton");
@@ -107,10 +119,10 @@ TEST_F(CheckinTest, AVideoSucceedingAfterTheScreenHasGonePaysNothing) {
     frames(1);
     videoAnswers(true);
     EXPECT_EQ(gold(), 0);
-    EXPECT_FALSE(checkin::isCheckToday());
+    EXPECT_FALSE(PomeruSDK_CheckData::isCheckToday);
 
     // The screen's listener went with it: a check-in calls no dead object.
-    EXPECT_TRUE(checkin::Checkin());
+    EXPECT_TRUE(PomeruSDK_CheckData::Checkin());
     frames(1);
 }
 
@@ -137,6 +149,56 @@ TEST_F(CheckinTest, EachDayPaysItsRewardAndTheSeventhBothProps) {
         EXPECT_EQ(props("Magnet") - magnets, c.magnets);
         EXPECT_EQ(props("Bomb") - bombs, c.bombs);
         EXPECT_EQ(props("Ball") - balls, c.balls);
+    }
+}
+
+TEST_F(CheckinTest, TheSeventhDaysVideoPaysSixMagnetsAndSixBalls) {
+    start(calendar("6", 1));
+    show();
+    EXPECT_EQ(days(), "vvvvvv*");
+    press("ADGetButton");
+    videoAnswers(true);
+    EXPECT_EQ(props("Magnet"), 6);
+    EXPECT_EQ(props("Ball"), 6);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(store_->getString(kCountKey), "7");
+}
+
+TEST_F(CheckinTest, DaysMissedInBetweenDoNotSkipTheCycle) {
+    start(calendar("1", 3));
+    show();
+    EXPECT_EQ(days(), "v*-----");
+    press("GetButton");
+    EXPECT_EQ(props("Magnet"), 1);
+}
+
+// A damaged calendar: a log line, a working screen, balances untouched until a claim, which pays the day shown.
+TEST_F(CheckinTest, ADamagedStoredCalendarReadsAsTheNearestSoundOne) {
+    struct Case {
+        const char* count;
+        const char* time; // nullptr: a day ago
+        const char* days;
+        int coins; // the plain claim's
+    } const cases[] = {
+        {"-3", nullptr, "*------", 100}, {"abc", nullptr, "*------", 100},         {"12", nullptr, "*------", 100},
+        {"2", "x", "vv*----", 300},      {"2", "999999999999999", "vv*----", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " / " + (c.time ? c.time : "a day ago"));
+        start([&](MemoryStore& store) {
+            store.setString(kCountKey, c.count);
+            store.setString(kTimeKey, c.time ? std::string(c.time) : std::to_string(kNow - kDay));
+            store.setInt("Key_Gold", 7);
+        });
+        // The damage is logged by the load at start-up or by the screen's.
+        bool named = logged("PomeruSDK_CheckData: stored check-in");
+        show();
+        named = named || logged("PomeruSDK_CheckData: stored check-in");
+        EXPECT_TRUE(named) << "a log line names the damage";
+        EXPECT_EQ(days(), c.days);
+        EXPECT_EQ(gold(), 7);
+        press("GetButton");
+        EXPECT_EQ(gold(), 7 + c.coins);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -101,6 +102,42 @@ TEST_F(TimeZoneTest, OffsetFollowsTz) {
         set("TZ", zone);
         EXPECT_EQ(device.timeZoneOffsetMinutes(), minutes) << zone;
     }
+}
+
+TEST_F(TimeZoneTest, LocalDateTimeReadsTheZoneDataAtThatMoment) {
+    struct Case {
+        const char* zone;
+        std::int64_t unixSeconds;
+        LocalDateTime expected;
+    };
+    const Case cases[] = {
+        {"Asia/Shanghai", 1'798'128'000, {2026, 12, 25, 0, 0, 0, 8 * 3600, false}},
+        // Summer time: local midnight is 22:00 UTC, not 23:00.
+        {"Europe/Berlin", 1'782'856'800, {2026, 7, 1, 0, 0, 0, 2 * 3600, true}},
+        {"Europe/Berlin", 1'782'856'799, {2026, 6, 30, 23, 59, 59, 2 * 3600, true}},
+        // Either side of the change to summer time (02:00 becomes 03:00).
+        {"Europe/Berlin", 1'774'745'999, {2026, 3, 29, 1, 59, 59, 3600, false}},
+        {"Europe/Berlin", 1'774'746'000, {2026, 3, 29, 3, 0, 0, 2 * 3600, true}},
+        {"UTC0", 253'402'300'799, {9999, 12, 31, 23, 59, 59, 0, false}},
+        {"UTC0", -62'135'596'800, {1, 1, 1, 0, 0, 0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        set("TZ", c.zone);
+        EXPECT_EQ(Device::localDateTime(c.unixSeconds), c.expected) << c.zone << " " << c.unixSeconds;
+    }
+}
+
+TEST_F(TimeZoneTest, LocalDateTimeOutsideYearsOneTo9999IsNone) {
+    set("TZ", "UTC0");
+    EXPECT_EQ(Device::localDateTime(253'402'300'800), std::nullopt);
+    EXPECT_EQ(Device::localDateTime(-62'135'596'801), std::nullopt);
+    EXPECT_EQ(Device::localDateTime(1'000'000'000'000), std::nullopt);
+    EXPECT_EQ(Device::localDateTime(std::numeric_limits<std::int64_t>::max()), std::nullopt);
+    EXPECT_EQ(Device::localDateTime(std::numeric_limits<std::int64_t>::min()), std::nullopt);
+    // East of UTC the last UTC second is already in year 10000.
+    set("TZ", "Asia/Shanghai");
+    EXPECT_EQ(Device::localDateTime(253'402'300'799), std::nullopt);
+    EXPECT_NE(Device::localDateTime(253'402'300'799 - 8 * 3600), std::nullopt);
 }
 
 TEST_F(TimeZoneTest, SystemZoneIsPlausible) {
