@@ -157,6 +157,9 @@ TEST_F(SkinsTest, UnlocksClimbThePriceLadderOpenThePopUpAndTheLastPriceStays) {
         // Declining keeps skin 1 in use.
         click(std::string(kPopUp) + "/BG/NoButton");
         EXPECT_FALSE(find(kPopUp)->activeSelf());
+        EXPECT_FALSE(find("SkinPreview")->activeSelf());
+        EXPECT_EQ(find(std::string(kPanel) + "/BG/Coins/CoinText")->getComponent<Text>()->text(), std::to_string(coins))
+            << "the screen shows the wallet";
         EXPECT_EQ(store_->getInt("Zintar_SkinID", 1), 1);
         EXPECT_EQ(price(), next);
     }
