@@ -33,6 +33,10 @@ struct PomeruSDK_ConfigData {
     static inline std::string wxBannerId;
     static inline std::string wxVideoId;
     static inline std::string wxSpotId;
+    // Scheme and host of the maker's service and of its document store (https, or http to this machine); empty when
+    // shipped, and then no request reaches a service.
+    static inline std::string serviceBaseUrl;
+    static inline std::string documentBaseUrl;
 
     // Back to the values a run starts with.
     static void Reset() {
@@ -52,6 +56,8 @@ struct PomeruSDK_ConfigData {
         wxBannerId.clear();
         wxVideoId.clear();
         wxSpotId.clear();
+        serviceBaseUrl.clear();
+        documentBaseUrl.clear();
     }
 };
 

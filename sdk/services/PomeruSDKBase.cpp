@@ -2,15 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <memory>
 
+#include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/services/PomeruSDKIosTool.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
-#include "sdk/services/PomeruSDK_StandIns.hpp"
+#include "sdk/services/PomeruSDK_WebRequest.hpp"
+#include "sdk/services/sdk_clock.hpp"
 
 namespace pomeru {
 
@@ -22,21 +23,83 @@ void PomeruSDKBase::Init() {
 }
 
 void PomeruSDKBase::CustomEventDot(std::string_view key) {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    setGameEventTrack(key, -1, now);
+    setGameEventTrack(key, -1, sdkNowMilliseconds() / 1000);
 }
 
+namespace {
+
+// Answers can be anything the service sends: a short, printable cut of it.
+std::string answerForLog(const std::string& text) {
+    return platform::clipText(text, 200);
+}
+
+void post(std::string_view path, const PomeruSDK_FormData& record, std::string_view backSuffix,
+          std::string_view backPrefix) {
+    PomeruSDK_WebRequest* client = PomeruSDK_WebRequest::GetInstance();
+    if (!client) return;
+    client->Post(std::string(path), record,
+                 [prefix = std::string(backPrefix), suffix = std::string(backSuffix)](bool, std::string text) {
+                     log::info("{}{}{}", prefix, answerForLog(text), suffix);
+                 });
+}
+
+std::string recordJson(const PomeruSDK_FormData& record) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : record) json[key] = value;
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
 void PomeruSDKBase::setLevelTrack(std::int32_t level, std::string_view mode, std::int32_t action) {
-    standin::setLevelTrack(level, mode, action);
+    if (!haveTrack || !Leveltrack) return;
+    try {
+        std::int64_t time = 0;
+        if (action == 1 || action == 2) {
+            if (gameStartTime == 0) {
+                log::warn("游戏时长异常");
+                return;
+            }
+            time = (sdkNowMilliseconds() - gameStartTime) / 1000;
+            if (time < 1) time = 0;
+            gameStartTime = 0;
+        } else if (action == 0) {
+            gameStartTime = sdkNowMilliseconds();
+        }
+        const PomeruSDK_FormData record = {{"gameVersion", std::to_string(gameVersion)},
+                                           {"level", std::to_string(level)},
+                                           {"model", std::string(mode)},
+                                           {"time", std::to_string(time)},
+                                           {"type", std::to_string(action)}};
+        log::info("-=======打点上报：{}", recordJson(record));
+        post("/events/levelRecord", record, "", "-=======打点上报back：");
+    } catch (const std::exception&) {
+        log::error("------setLevelTrack err");
+    }
 }
 
 void PomeruSDKBase::setGameEventTrack(std::string_view eventName, std::int32_t action, std::int64_t time) {
-    standin::setGameEventTrack(eventName, action, time);
+    if (!haveTrack) return;
+    try {
+        const PomeruSDK_FormData record = {{"event", std::string(eventName)},
+                                           {"gameVersion", "-1"},
+                                           {"time", std::to_string(time)},
+                                           {"type", std::to_string(action)}};
+        log::info("-=======打点上报：{}", recordJson(record));
+        post("/events/customCheckpointRecord", record, "", "-=======打点上报back：");
+    } catch (const std::exception&) {
+        log::error("-------setGameEventTrack  error");
+    }
 }
 
 void PomeruSDKBase::adTrackPust(std::string_view action, std::string_view type, std::string_view advertId) {
-    standin::adTrackPust(action, type, advertId);
+    if (ad_track_log) return;
+    const PomeruSDK_FormData record = {{"action", std::string(action)},
+                                       {"clickLocation", ""},
+                                       {"location", ""},
+                                       {"advertId", std::string(advertId)},
+                                       {"type", std::string(type)}};
+    post("/events/adRecord", record, "-----adTrackPust", "");
 }
 
 void PomeruSDKBase::hideBanner() {

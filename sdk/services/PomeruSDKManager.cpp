@@ -15,7 +15,9 @@
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/framework/sdk_statics.hpp"
+#include "sdk/services/PomeruSDK_OnlineData.hpp"
 #include "sdk/services/PomeruSDK_StandIns.hpp"
+#include "sdk/services/PomeruSDK_WebRequest.hpp"
 
 namespace pomeru {
 
@@ -124,11 +126,24 @@ void PomeruSDKManager::DotGameStart(std::string_view mode, std::int32_t value) {
 }
 
 void PomeruSDKManager::initOnlineData() {
-    standin::initOnlineData();
+    PomeruSDK_WebRequest* client = PomeruSDK_WebRequest::GetInstance();
+    if (!client) return;
+    client->Get(
+        getLoginUrl(),
+        [](bool isErr, std::string text) {
+            PomeruSDKManager* facade = PomeruSDKManager::Instance();
+            if (!facade) {
+                log::warn("online parameters: the facade is gone: nothing applied");
+                return;
+            }
+            PomeruSDK_ApplyOnlineData(isErr, text, *facade->sdk);
+        },
+        true);
 }
 
 std::string PomeruSDKManager::getLoginUrl() {
-    return standin::getLoginUrl();
+    return PomeruSDK_WebRequest::getUrl() + "/login/login?dataVersion=" + std::to_string(dataVersion) +
+           "&gameVersion=" + std::to_string(sdk->getVersion());
 }
 
 ::platform::SceneObject* PomeruSDKManager::ShowIsbn(::platform::SceneObject* parent) {

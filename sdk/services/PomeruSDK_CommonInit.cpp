@@ -11,6 +11,7 @@
 #include "sdk/framework/sdk_statics.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
+#include "sdk/services/PomeruSDK_BuriedPointInfo.hpp"
 #include "sdk/services/PomeruSDK_StandIns.hpp"
 
 namespace pomeru {
@@ -75,9 +76,10 @@ void PomeruSDK_CommonInit::BaseInit(bool isAddBuriedPointInfoModule) {
 
     InitAuditStatue();
     PomeruSDK_AndroidUtil::GetInstance();
-    if (isAddBuriedPointInfoModule) standin::AddBuriedPointInfoModule();
-    if (PomeruSDK_CanvasDontDestory* canvas = PomeruSDK_CanvasDontDestory::GetInstance())
+    if (PomeruSDK_CanvasDontDestory* canvas = PomeruSDK_CanvasDontDestory::GetInstance()) {
+        if (isAddBuriedPointInfoModule) canvas->GetOtherInstance<PomeruSDK_BuriedPointInfoManager>();
         canvas->GetOtherInstance<PomeruSDKTimer>();
+    }
     PomeruSDK_ConnectPlatformVibration();
     if (PomeruSDKManager* facade = PomeruSDKManager::GetInstance()) {
         facade->SDKInit();

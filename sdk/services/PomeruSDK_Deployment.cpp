@@ -11,6 +11,7 @@
 
 #include "platform/core/json_input.hpp"
 #include "platform/core/log.hpp"
+#include "platform/net/url_policy.hpp"
 #include "platform/resources/resources.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 
@@ -42,6 +43,8 @@ const Named kFields[] = {
     {"wxBannerId", &C::wxBannerId},
     {"wxVideoId", &C::wxVideoId},
     {"wxSpotId", &C::wxSpotId},
+    {"serviceBaseUrl", &C::serviceBaseUrl},
+    {"documentBaseUrl", &C::documentBaseUrl},
 };
 
 struct Setter {
@@ -71,7 +74,39 @@ std::string_view kindOf(const Field& field) {
     return "a 32-bit integer";
 }
 
+// A base address is a scheme and a host (and port) only: https, or plain http to this machine. Anything else is
+// refused and counts as empty, so no request leaves for it.
+bool checkBaseUrl(std::string& url, std::string_view field, std::string_view source) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (url.empty()) return true;
+    std::string_view rest = url;
+    const bool https = rest.starts_with("https://");
+    const bool http = rest.starts_with("http://");
+    std::optional<std::string> refusal;
+    if (!https && !http) {
+        refusal = "not an http(s) address";
+    } else {
+        rest.remove_prefix(https ? 8 : 7);
+        if (rest.empty() || rest.find_first_of("/?#@") != std::string_view::npos)
+            refusal = "must be a scheme and host only";
+        else
+            refusal = platform::urlRefusal(url + "/");
+    }
+    if (!refusal) return true;
+    platform::log::error("deployment settings '{}': field '{}' refused ({}): https, or http to this machine only; "
+                         "it counts as empty",
+                         source, field, *refusal);
+    url.clear();
+    return false;
+}
+
 } // namespace
+
+bool checkBaseUrls(std::string_view source) {
+    bool service = checkBaseUrl(C::serviceBaseUrl, "serviceBaseUrl", source);
+    bool document = checkBaseUrl(C::documentBaseUrl, "documentBaseUrl", source);
+    return service && document;
+}
 
 bool applyDeployment(const nlohmann::json* settings, std::string_view source) {
     if (!settings || !settings->is_object()) {
@@ -95,6 +130,7 @@ bool applyDeployment(const nlohmann::json* settings, std::string_view source) {
             clean = false;
         }
     }
+    if (!checkBaseUrls(source)) clean = false;
     return clean;
 }
 

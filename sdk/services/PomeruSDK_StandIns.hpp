@@ -12,15 +12,6 @@ class SceneObject;
 
 namespace pomeru::standin {
 
-// The tracking debug overlay on the persistent SDK canvas object (start-up step 5).
-void AddBuriedPointInfoModule();
-// Tracking records over HTTP.
-void setLevelTrack(std::int32_t level, std::string_view mode, std::int32_t action);
-void setGameEventTrack(std::string_view eventName, std::int32_t action, std::int64_t time);
-void adTrackPust(std::string_view action, std::string_view type, std::string_view advertId);
-// Online parameters and login.
-void initOnlineData();
-std::string getLoginUrl();
 // Compliance overlays.
 platform::SceneObject* ShowIsbn(platform::SceneObject* parent);
 void HideIsbn();
