@@ -227,6 +227,31 @@ TEST_F(SkinsTest, TheVideoGiftPaysAHundredCoinsOnlyForAWatchedVideo) {
     EXPECT_EQ(gold(), 110);
 }
 
+TEST_F(SkinsTest, ThePreviewShowsEachSkinAloneInItsColour) {
+    start(0);
+    find(kPopUp)->setActive(true);
+    frames(1);
+    auto* preview = find(std::string(kPopUp) + "/BG/SkinModel")->getComponent<Zintar_ShowModel>();
+    const char* colours[] = {"d840b2", "51e710", "1863f6", "fcb20d", "df6f2c"};
+    for (int id = 1; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        preview->ShowSkinModel(id);
+        const std::string skin = std::to_string(id);
+        EXPECT_EQ(skinsShown(*find("SkinPreview/Block")), std::vector<std::string>{skin});
+        EXPECT_FALSE(find("SkinPreview/Block/" + skin + "/Quad/QuadMesh")->activeSelf()) << "no number on a skin alone";
+        const Color32 want = Zintar_ShowModel::HexToColor(colours[id - 1]);
+        const std::string body = id == 2 ? "/model/bottle" : "/model";
+        const Color32 got(find("SkinPreview/Block/" + skin + body)->getComponent<MeshRenderer>()->material().color);
+        EXPECT_EQ((Color32{got.r, got.g, got.b, 255}), want);
+        if (id == 2) {
+            EXPECT_LT(got.a, 255) << "the bottle stays see-through";
+            const Color32 liquid(
+                find("SkinPreview/Block/2/model/liquid")->getComponent<MeshRenderer>()->material().color);
+            EXPECT_EQ(liquid, want);
+        }
+    }
+}
+
 // The board after the target screen: its opening layout and a ready shoot block.
 class SkinBoardTest : public SkinsTest {
 protected:
