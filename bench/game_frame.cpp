@@ -8,7 +8,8 @@
 // the same masses, drag and constraints on the same floor and does the same work by hand: the pull, the drag, the
 // step, copying the poses out and finding touching pairs. Its static colliders are the scene's own (the floor, the
 // rim's walls, the lane; the wide floor instead of floor and rim for 200), copied shape for shape. Prints the median
-// microseconds per frame of each, run in turn in the same process.
+// microseconds per frame of each, run in turn in the same process; standard error also gets the 200 case without the
+// danger zone's trigger volumes.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -68,7 +69,8 @@ struct Game {
     Zintar_GameManager* manager = nullptr;
     std::vector<Zintar_CenterBlockController*> blocks;
 
-    bool start(const std::vector<Spot>& spots, float radius) {
+    // `dangerZone` false: the danger zone's trigger volumes are hidden (to show what they cost).
+    bool start(const std::vector<Spot>& spots, float radius, bool dangerZone = true) {
         AppOptions options;
         options.headless = true;
         options.seed = 7;
@@ -85,6 +87,7 @@ struct Game {
         if (radius > kSceneFloorRadius) {
             world.find("Center/plane")->setActive(false);
             world.find("Env/Rim")->setActive(false);
+            if (!dangerZone) world.find("DeadArea")->setActive(false);
             auto& floor = world.createObject("WideFloor");
             floor.transform().setPosition({0, -0.5f, 0});
             floor.addComponent<BoxCollider>(Vec3{80, 1, 80}).setFriction(0.2f);
@@ -115,7 +118,8 @@ std::unique_ptr<btCollisionShape> shapeOf(const Collider& collider, Vec3 scale) 
         const Vec3 size = box->size();
         return std::make_unique<btBoxShape>(btVector3(size.x * a.x, size.y * a.y, size.z * a.z) * 0.5f);
     }
-    if (const auto* cylinder = dynamic_cast<const CylinderCollider*>(&collider); cylinder && cylinder->direction() == 1) {
+    if (const auto* cylinder = dynamic_cast<const CylinderCollider*>(&collider);
+        cylinder && cylinder->direction() == 1) {
         const float r = cylinder->radius() * std::max(a.x, a.z);
         return std::make_unique<btCylinderShape>(btVector3(r, cylinder->height() * a.y * 0.5f, r));
     }
@@ -238,11 +242,14 @@ int main() {
     log::Options quiet;
     quiet.minimumLevel = log::Level::Warning;
     log::configure(quiet);
-    for (int count : {10, 50, 200}) {
+    // The last pass, on standard error: 200 blocks again with the danger zone hidden. On the wide floor the outer
+    // blocks lie inside its ring of trigger cylinders, whose box-cylinder tests bare Bullet does not make.
+    const std::vector<std::pair<int, bool>> cases = {{10, true}, {50, true}, {200, true}, {200, false}};
+    for (const auto& [count, dangerZone] : cases) {
         float radius = 0;
         const std::vector<Spot> spots = layout(count, radius);
         Game game;
-        if (!game.start(spots, radius)) {
+        if (!game.start(spots, radius, dangerZone)) {
             std::fprintf(stderr, "bench_game_frame: the play scene did not start\n");
             return 1;
         }
@@ -264,6 +271,11 @@ int main() {
         std::vector<double> magnetTimes;
         for (int i = 0; i < 200; ++i)
             magnetTimes.push_back(microseconds([&] { Zintar_Magnetic::Instance->Attract(); }));
+        if (!dangerZone) {
+            std::fprintf(stderr, "  bodies=%d without the danger zone: game_us=%.1f bare_us=%.1f ratio=%.2f\n", count,
+                         g, b, g / b);
+            continue;
+        }
         std::printf("bodies=%d game_us=%.1f bare_us=%.1f ratio=%.2f\n", count, g, b, g / b);
         std::fflush(stdout);
         std::fprintf(stderr, "  magnet_us=%.1f\n", median(magnetTimes));

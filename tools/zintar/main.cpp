@@ -1,5 +1,6 @@
 // The zintar program: parses the command line, assembles the engine with the game and runs it or a driver script.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/default_store_path.hpp"
 #include "screens/game_assembly.hpp"
+#include "tools/autoplay/autoplay_run.hpp"
 
 namespace {
 
@@ -100,6 +102,18 @@ int main(int argc, char** argv) {
     std::string deployment;
     auto* deploymentOption =
         cli.add_option("--deployment", deployment, "SDK deployment settings (default: the shipped PomeruSDK/Config)");
+    bool autoplay = false;
+    cli.add_flag("--autoplay", autoplay, "The bot plays (60 s of game time unless --seconds) and prints its report");
+    std::string reportFile;
+    auto* reportOption = cli.add_option("--report", reportFile, "Also write the bot's report to this file");
+    std::string recordFile;
+    auto* recordOption =
+        cli.add_option("--record", recordFile, "Write the seed, the starting store and every input event here");
+    std::string replayFile;
+    auto* replayOption =
+        cli.add_option("--replay", replayFile, "Replay a record headless and check it ends in the same state");
+    replayOption->excludes("--autoplay")->excludes("--record")->excludes("--script");
+    recordOption->excludes("--script");
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOption) options.seed = seed;
@@ -125,6 +139,41 @@ int main(int argc, char** argv) {
 
     std::optional<std::filesystem::path> deploymentFile;
     if (*deploymentOption) deploymentFile = deployment;
+
+    if (autoplay || *recordOption || *replayOption) {
+        zintar::autoplay::RunRequest request;
+        request.app = options;
+        request.deployment = deploymentFile;
+        request.autoplay = autoplay;
+        request.prepare = [](platform::Application& app) { app.addSystem(std::make_unique<SignalWatch>(app)); };
+        if (*recordOption) request.record = recordFile;
+        if (*replayOption) {
+            request.replay = zintar::autoplay::readRecord(replayFile);
+            if (!request.replay) return 1;
+        }
+        const zintar::autoplay::RunResult result = zintar::autoplay::run(request);
+        if (result.exitCode == 1 && result.frames == 0) return 1;
+        if (autoplay) {
+            const std::string text = zintar::autoplay::report(result).dump();
+            std::cout << text << std::endl;
+            if (*reportOption) {
+                std::ofstream out(reportFile, std::ios::trunc);
+                out << text << '\n';
+                if (!out) {
+                    platform::log::error("the report cannot be written to '{}'", reportFile);
+                    return 1;
+                }
+            }
+        }
+        if (result.replayMatched) {
+            std::cout << nlohmann::json{{"replay", *result.replayMatched ? "same" : "different"},
+                                        {"frames", result.frames},
+                                        {"end", result.end}}
+                             .dump()
+                      << std::endl;
+        }
+        return result.exitCode;
+    }
     auto app = platform::assembleApplication(options, zintar::gameParts(deploymentFile));
     app->addSystem(std::make_unique<SignalWatch>(*app));
     // start() has said why it cannot.

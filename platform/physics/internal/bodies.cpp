@@ -20,6 +20,15 @@ std::uintptr_t chainOf(const SceneObject& object) {
     return chain;
 }
 
+PoseStamp poseStampOf(const SceneObject& object) {
+    PoseStamp stamp{0, 0};
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        stamp.versions += o->transform().version();
+        stamp.chain = stamp.chain * 1000003u ^ reinterpret_cast<std::uintptr_t>(o);
+    }
+    return stamp;
+}
+
 btVector3 linearFactorOf(Constraints c) {
     auto free = [c](Constraints axis) { return hasAny(c, axis) ? 0.0f : 1.0f; };
     return {free(Constraints::FreezePositionX), free(Constraints::FreezePositionY), free(Constraints::FreezePositionZ)};
@@ -247,7 +256,11 @@ void Simulation::applyBodySettings(BodyRecord& b) {
     int flags =
         b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    if (!b.dynamic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.isStatic()) {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    } else if (!b.dynamic()) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
     b.body->setCollisionFlags(flags);
     btVector3 inertia(0, 0, 0);
     if (b.dynamic()) {
@@ -278,9 +291,13 @@ void Simulation::rebuildBody(BodyRecord& b) {
     std::unique_ptr<btCompoundShape> compound;
     btCollisionShape* shape = nullptr;
     b.directCollider = nullptr;
-    if (parts.size() == 1 && isIdentity(parts[0]->localPosition, parts[0]->localRotation)) {
+    b.shapeOffset = btTransform::getIdentity();
+    // A body of one collider uses its shape alone; a stand-in's body also when the collider is off its origin (the
+    // body then sits at the collider's pose: nothing reads a stand-in's pose back).
+    if (parts.size() == 1 && (!b.component || isIdentity(parts[0]->localPosition, parts[0]->localRotation))) {
         shape = parts[0]->shape.get();
         b.directCollider = parts[0];
+        b.shapeOffset = toBt(parts[0]->localPosition, parts[0]->localRotation);
     } else {
         compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -298,12 +315,14 @@ void Simulation::rebuildBody(BodyRecord& b) {
         b.lastPosition = t.position();
         b.lastRotation = t.rotation();
         b.scale = t.lossyScale();
-        btTransform pose = toBt(b.lastPosition, b.lastRotation);
-        b.body->setWorldTransform(pose);
-        b.body->setInterpolationWorldTransform(pose);
         created = true;
     } else {
         b.body->setCollisionShape(shape);
+    }
+    if (created || !b.component) {
+        const btTransform pose = toBt(b.lastPosition, b.lastRotation) * b.shapeOffset;
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
     }
     b.compound = std::move(compound);
 
@@ -320,7 +339,8 @@ void Simulation::rebuildBody(BodyRecord& b) {
         b.body->setLinearVelocity(toBt(b.component->velocity_) * b.linearFactor);
         b.body->setAngularVelocity(toBt(b.component->angularVelocity_) * b.angularFactor);
     }
-    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    // A static body sleeps: Bullet skips it when it updates bounds, and wakes nothing for it.
+    b.body->forceActivationState(b.isStatic() ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     dynamics.addRigidBody(b.body.get(), static_cast<int>(b.group), static_cast<int>(b.mask));
     b.inWorld = true;
 }
@@ -335,7 +355,8 @@ void Simulation::rebuildTrigger(ColliderRecord& c) {
         c.ghost->forceActivationState(DISABLE_DEACTIVATION);
     }
     c.ghost->setCollisionShape(c.shape.get());
-    c.ghost->setWorldTransform(triggerPose(c));
+    c.ghostPose = triggerPose(c);
+    c.ghost->setWorldTransform(c.ghostPose);
     c.group = 1u << c.layer;
     c.mask = layerMasks[static_cast<std::size_t>(c.layer)];
     dynamics.addCollisionObject(c.ghost.get(), static_cast<int>(c.group), static_cast<int>(c.mask));

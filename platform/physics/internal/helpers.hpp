@@ -51,6 +51,7 @@ inline bool near(Quat a, Quat b, float tolerance) {
 
 // A hash of the parent chain's identity: changes when the object is re-parented anywhere above it.
 std::uintptr_t chainOf(const SceneObject& object);
+PoseStamp poseStampOf(const SceneObject& object);
 // The body's mass, kept finite and above kMinMass.
 float massOf(const RigidBody& body);
 // 0 on frozen axes, 1 on free ones.

@@ -18,10 +18,18 @@ void Simulation::pushPoses() {
         if (!b.alive || !b.body) continue;
         b.writeBack = false;
         const Transform& t = b.object->transform();
-        Vec3 position = t.position();
-        Quat rotation = t.rotation();
-        b.scale = t.lossyScale();
-        bool moved = !(position == b.lastPosition) || !(rotation == b.lastRotation);
+        // Nothing along the object's chain changed: its pose is the one last read (no world pose to work out).
+        const PoseStamp stamp = poseStampOf(*b.object);
+        Vec3 position = b.lastPosition;
+        Quat rotation = b.lastRotation;
+        bool moved = false;
+        if (!(stamp == b.poseStamp)) {
+            b.poseStamp = stamp;
+            position = t.position();
+            rotation = t.rotation();
+            b.scale = t.lossyScale();
+            moved = !(position == b.lastPosition) || !(rotation == b.lastRotation);
+        }
         if (b.component) {
             RigidBody& rb = *b.component;
             if (rb.isKinematic() != b.kinematic) {
@@ -41,13 +49,18 @@ void Simulation::pushPoses() {
             }
         }
         if (!moved) continue;
+        if (b.isStatic()) {
+            // A stand-in that moves becomes a kinematic body (put back into the world before this step).
+            b.moves = true;
+            takeOut(b);
+        }
         if (!finite(position) || !finite(rotation)) {
             log::warn("physics: '{}' has a non-finite pose; its body stays where it was", b.object->path());
             b.lastPosition = position;
             b.lastRotation = rotation;
             continue;
         }
-        btTransform pose = toBt(position, rotation);
+        btTransform pose = toBt(position, rotation) * b.shapeOffset;
         b.body->setWorldTransform(pose);
         // A dynamic body is teleported; a kinematic one sweeps there, so that it pushes what it meets.
         if (b.dynamic()) b.body->setInterpolationWorldTransform(pose);
@@ -65,7 +78,17 @@ void Simulation::pushPoses() {
         }
         c.friction = component.friction();
         c.bounciness = component.bounciness();
-        if (c.object->layer() != c.layer) layerChanged(*c.object);
+        if (c.object->layer() != c.layer) {
+            // This collider alone: the others of its object are met in this same loop (a whole-list pass for each
+            // would make a board that changes layer at once quadratic).
+            c.layer = c.object->layer();
+            if (c.trigger) {
+                c.rebuild = true;
+            } else if (c.owner) {
+                c.owner->rebuild = true;
+            }
+            structureDirty = true;
+        }
         const bool onFrame = c.owner && c.object == c.owner->object;
         Vec3 scale = onFrame ? c.owner->scale : c.object->transform().lossyScale();
         if (!c.measured || !(sizeOf(component, scale) == c.size)) {
@@ -78,7 +101,17 @@ void Simulation::pushPoses() {
             continue;
         }
         if (c.trigger) {
-            if (c.ghost && c.inWorld) c.ghost->setWorldTransform(triggerPose(c));
+            if (c.ghost && c.inWorld) {
+                const PoseStamp stamp = poseStampOf(*c.object);
+                if (stamp == c.ghostStamp && component.center() == c.ghostCentre) continue;
+                c.ghostStamp = stamp;
+                c.ghostCentre = component.center();
+                const btTransform pose = triggerPose(c);
+                if (!(pose == c.ghostPose)) {
+                    c.ghost->setWorldTransform(pose);
+                    c.ghostPose = pose;
+                }
+            }
             continue;
         }
         if (!c.owner || c.owner->rebuild) continue;

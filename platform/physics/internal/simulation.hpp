@@ -27,6 +27,14 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kMinMass = 1e-6f;
 
 // What the user pointer of every collision object of ours leads to.
+// Changes whenever an object's world pose may have: a change of any local pose along its chain (their versions only
+// grow), or another chain.
+struct PoseStamp {
+    std::uint64_t versions = ~std::uint64_t{0};
+    std::uintptr_t chain = 0;
+    bool operator==(const PoseStamp&) const = default;
+};
+
 struct Record {
     enum class Kind : std::uint8_t { Body, Trigger };
 
@@ -81,6 +89,15 @@ struct BodyRecord final : Record {
     Vec3 scale = Vec3::one();
     // Moved by movePosition/moveRotation this step: the pose goes back into the transform even when kinematic.
     bool writeBack = false;
+    // The object's pose stamp when its pose was last read: the same stamp, the same pose.
+    PoseStamp poseStamp;
+    // A stand-in is a static body until its object is seen to move; from then on it is a kinematic one.
+    bool moves = false;
+    // A stand-in's lone collider off the object's origin: the shape's pose in the object's frame (the body sits
+    // there, so that it needs no compound of one child).
+    btTransform shapeOffset = btTransform::getIdentity();
+    // Static bodies cost nothing per step: Bullet neither saves their state nor updates their bounds.
+    bool isStatic() const { return !component && !moves; }
 };
 
 struct ColliderRecord final : Record {
@@ -98,6 +115,11 @@ struct ColliderRecord final : Record {
     Quat localRotation{};
     int childIndex = -1;
     std::unique_ptr<btGhostObject> ghost; // triggers
+    // The pose last given to the ghost, and the object's pose stamp and the collider's centre it was made from: a
+    // trigger that stays put is not moved again.
+    btTransform ghostPose = btTransform::getIdentity();
+    PoseStamp ghostStamp;
+    Vec3 ghostCentre{};
     bool trigger = false;
     int layer = 0;
     float friction = 0.4f;

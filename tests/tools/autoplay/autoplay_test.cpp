@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/default_store_path.hpp"
+#include "platform/storage/sqlite_store.hpp"
+#include "support/temp_dir.hpp"
+#include "tools/autoplay/autoplay_run.hpp"
+
+namespace {
+
+using namespace zintar::autoplay;
+
+RunRequest freshRun(std::uint64_t seed, double seconds) {
+    RunRequest request;
+    request.app.headless = true;
+    request.app.fresh = true;
+    request.app.seed = seed;
+    request.app.seconds = seconds;
+    return request;
+}
+
+TEST(Autoplay, PlaysThroughThePointerAndClearsALevel) {
+    const RunResult result = run(freshRun(1, 60));
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.frames, 3600);
+    EXPECT_GE(result.tally.shots, 3);
+    EXPECT_GE(result.tally.merges, 3);
+    EXPECT_GE(result.tally.levelsCleared, 1);
+    EXPECT_EQ(result.tally.lost, 0);
+    const nlohmann::json r = report(result);
+    for (const char* field : {"sim_seconds", "wall_seconds", "frames", "shots", "merges", "levels_cleared",
+                              "game_overs", "coins_earned", "frame_us_p50", "frame_us_p99", "peak_rss_mb"})
+        EXPECT_TRUE(r.contains(field)) << field;
+}
+
+TEST(Autoplay, TheSameSeedOnAFreshStorePlaysTheSameGame) {
+    const RunResult a = run(freshRun(4, 30));
+    const RunResult b = run(freshRun(4, 30));
+    EXPECT_EQ(a.tally.shots, b.tally.shots);
+    EXPECT_EQ(a.tally.merges, b.tally.merges);
+    EXPECT_EQ(a.tally.levelsCleared, b.tally.levelsCleared);
+    EXPECT_EQ(a.tally.coinsEarned, b.tally.coinsEarned);
+    EXPECT_EQ(a.end, b.end);
+}
+
+// A run on a stored game with props to spend: what the bot took from each count is in its journal, and the replay of
+// its record, from the same starting store, ends with the same board and balances.
+TEST(Autoplay, SpendsAreJournalledAndTheRecordReplaysToTheSameState) {
+    testing_support::TempDir dir;
+    {
+        auto store = platform::SqliteStore::open(dir.path() / platform::kStoreFileName);
+        ASSERT_TRUE(store);
+        for (const char* key : {"BallNum", "MagnetNum", "LaBaNum", "BombNum"}) store->setInt(key, 20);
+        store->commit();
+    }
+    RunRequest request;
+    request.app.headless = true;
+    request.app.seed = 2;
+    request.app.seconds = 120;
+    request.app.dataDir = dir.path();
+    request.record = dir.path() / "record.jsonl";
+    const RunResult played = run(request);
+    ASSERT_EQ(played.exitCode, 0);
+    EXPECT_GT(played.tally.propsUsed, 0);
+    EXPECT_EQ(played.tally.lost, 0);
+
+    auto store = platform::SqliteStore::open(dir.path() / platform::kStoreFileName);
+    ASSERT_TRUE(store);
+    const auto journal = nlohmann::json::parse(store->getString(kJournalKey, "{}"));
+    for (const char* key : {"BallNum", "MagnetNum", "LaBaNum", "BombNum"})
+        EXPECT_EQ(store->getInt(key, 0) + journal.value(key, 0), 20) << key;
+    store.reset();
+
+    const std::optional<Record> record = readRecord(*request.record);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->header.store.is_object());
+    EXPECT_EQ(record->frames, played.frames);
+    RunRequest replay;
+    replay.replay = record;
+    const RunResult replayed = run(replay);
+    ASSERT_TRUE(replayed.replayMatched);
+    EXPECT_TRUE(*replayed.replayMatched);
+    EXPECT_EQ(replayed.end, played.end);
+    EXPECT_EQ(replayed.exitCode, 0);
+}
+
+TEST(Autoplay, AFileThatIsNotARecordIsRefused) {
+    testing_support::TempDir dir;
+    EXPECT_FALSE(readRecord(dir.write("a.jsonl", "{\"seed\": 1}\n")));
+    EXPECT_FALSE(readRecord(dir.write("b.jsonl", "not json\n")));
+    EXPECT_FALSE(readRecord(dir.path() / "missing.jsonl"));
+}
+
+} // namespace
