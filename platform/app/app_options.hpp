@@ -32,6 +32,8 @@ struct AppOptions {
     // Windowed: the window's size in pixels; 0 keeps the portrait default.
     int windowWidth = 0;
     int windowHeight = 0;
+    // The desktop host's settings file instead of the shipped "host/desktop-host" resource.
+    std::optional<std::filesystem::path> hostConfig;
     // Asset folders, searched in order; empty means the built-in ones.
     std::vector<std::filesystem::path> assetRoots;
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -134,7 +136,7 @@ DesktopHostSettings DesktopHostSettings::defaults() {
     DesktopHostSettings s;
     s.config = {
         {"channel", "desktop"s}, {"isbn", ""s},     {"isAudit", 1},        {"isOpenVideo", 1},
-        {"isVerified", 0},       {"isProtocol", 0}, {"AgeAppropriate", 8}, {"trackNum", 0},
+        {"isVerified", 0},       {"isProtocol", 1}, {"AgeAppropriate", 8}, {"trackNum", 0},
         {"isShowRate", false},   {"rate_index", 3}, {"rate_interval", 5},
     };
     return s;
@@ -161,6 +163,22 @@ DesktopHostSettings DesktopHostSettings::fromJson(const nlohmann::json* file) {
 
 DesktopHostSettings DesktopHostSettings::load(Resources& resources) {
     return fromJson(resources.loadJson(kDesktopHostResource));
+}
+
+DesktopHostSettings DesktopHostSettings::loadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log::error("desktop host settings '{}' cannot be opened: using the built-in values", file.string());
+        return defaults();
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<nlohmann::json> parsed =
+        parseJsonOrLog(text, "desktop host settings", file.string(), kFileJsonLimits);
+    if (!parsed) {
+        log::error("desktop host settings '{}' unreadable: using the built-in values", file.string());
+        return defaults();
+    }
+    return fromJson(&*parsed);
 }
 
 std::string videoAnswer(int code, int actionId, bool watched) {
@@ -348,13 +366,16 @@ void DesktopHost::answerVideo(bool watched) {
     send(settings_.receiverObject, videoAnswer(kActionAdWatch, kVideoActionId, watched));
 }
 
-std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources, std::string receiverObject) {
+std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources, std::string receiverObject,
+                                            const std::optional<std::filesystem::path>& hostConfig) {
 #if defined(__ANDROID__)
     (void)resources;
     (void)receiverObject;
+    (void)hostConfig;
     return nullptr;
 #else
-    DesktopHostSettings settings = DesktopHostSettings::load(resources);
+    DesktopHostSettings settings =
+        hostConfig ? DesktopHostSettings::loadFile(*hostConfig) : DesktopHostSettings::load(resources);
     settings.receiverObject = std::move(receiverObject);
     return std::make_unique<DesktopHost>(std::move(settings));
 #endif

@@ -4,6 +4,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +45,8 @@ struct DesktopHostSettings {
     // and keeps the defaults for what it could not read. Known keys keep the kind of their default.
     static DesktopHostSettings fromJson(const nlohmann::json* file);
     static DesktopHostSettings load(Resources& resources);
+    // The same from a file of this form anywhere on disk; a file that cannot be read gives an error line naming it.
+    static DesktopHostSettings loadFile(const std::filesystem::path& file);
 };
 
 enum class VideoState { Idle, Playing };
@@ -120,6 +124,8 @@ private:
 std::string videoAnswer(int code, int actionId, bool watched);
 
 // The host of this system: the desktop stand-in on desktop systems, none (nullptr) where a real one is needed.
-std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources, std::string receiverObject);
+// `hostConfig`, when given, replaces the shipped settings resource.
+std::unique_ptr<NativeHost> makeDefaultHost(Resources& resources, std::string receiverObject,
+                                            const std::optional<std::filesystem::path>& hostConfig = std::nullopt);
 
 } // namespace platform

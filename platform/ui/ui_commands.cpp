@@ -20,6 +20,11 @@ json pathOrNull(const Ref<SceneObject>& object) {
     return object ? json(object->path()) : json(nullptr);
 }
 
+// A path recorded when the event came; null for none.
+json pathAtEvent(const std::string& path) {
+    return path.empty() ? json(nullptr) : json(path);
+}
+
 enum class Pointer { Click, Press, Release };
 
 json pointerCommand(DriverCall& call, Pointer what) {
@@ -44,16 +49,17 @@ json pointerCommand(DriverCall& call, Pointer what) {
     const bool pressed = what != Pointer::Release;
     const UiSystem::PointerRecord& r = pressed ? ui.lastPress() : ui.lastRelease();
     const bool fresh = r.serial > (pressed ? pressBefore : releaseBefore);
-    if (!fresh || !r.hit) {
+    if (!fresh || r.hitPath.empty()) {
         throw DriverError("nothing to take the pointer at (" + std::to_string(centre.x) + ", " +
                           std::to_string(centre.y) + "), the centre of '" + path + "'");
     }
-    json answer = {{"hit", r.hit->path()},
-                   {"handler", pathOrNull(r.handler)},
+    json answer = {{"hit", r.hitPath},
+                   {"handler", pathAtEvent(r.handlerPath)},
                    {"at", json::array({centre.x, centre.y})},
                    {"frame", call.world().clock().frameCount()}};
     if (what == Pointer::Click) {
-        answer["clicked"] = ui.lastClick().serial > clickBefore ? pathOrNull(ui.lastClick().handler) : json(nullptr);
+        answer["clicked"] =
+            ui.lastClick().serial > clickBefore ? pathAtEvent(ui.lastClick().handlerPath) : json(nullptr);
     }
     return answer;
 }
@@ -95,15 +101,15 @@ json dragCommand(DriverCall& call) {
     call.runFrame();
 
     const UiSystem::PointerRecord& press = ui.lastPress();
-    if (press.serial <= pressBefore || !press.hit) {
+    if (press.serial <= pressBefore || press.hitPath.empty()) {
         throw DriverError("nothing to take the pointer at (" + std::to_string(from.x) + ", " + std::to_string(from.y) +
                           "), the centre of '" + path + "'");
     }
-    return {{"hit", press.hit->path()},
-            {"handler", pathOrNull(press.handler)},
+    return {{"hit", press.hitPath},
+            {"handler", pathAtEvent(press.handlerPath)},
             {"at", json::array({from.x, from.y})},
             {"to", json::array({to.x, to.y})},
-            {"released", pathOrNull(ui.lastRelease().handler)},
+            {"released", pathAtEvent(ui.lastRelease().handlerPath)},
             {"frame", call.world().clock().frameCount()}};
 }
 
@@ -123,8 +129,8 @@ json tapCommand(DriverCall& call) {
     const UiSystem::PointerRecord& press = ui.lastPress();
     const bool fresh = press.serial > pressBefore;
     return {{"at", json::array({at.x, at.y})},
-            {"hit", fresh ? pathOrNull(press.hit) : json(nullptr)},
-            {"handler", fresh ? pathOrNull(press.handler) : json(nullptr)},
+            {"hit", fresh ? pathAtEvent(press.hitPath) : json(nullptr)},
+            {"handler", fresh ? pathAtEvent(press.handlerPath) : json(nullptr)},
             {"frame", call.world().clock().frameCount()}};
 }
 
@@ -154,7 +160,7 @@ json swipeCommand(DriverCall& call) {
     const bool dragged = ui.lastDragBegin().serial > dragBefore;
     return {{"from", json::array({from.x, from.y})},
             {"to", json::array({to.x, to.y})},
-            {"hit", pressed ? pathOrNull(ui.lastPress().hit) : json(nullptr)},
+            {"hit", pressed ? pathAtEvent(ui.lastPress().hitPath) : json(nullptr)},
             {"dragged", dragged ? pathOrNull(ui.lastDragBegin().handler) : json(nullptr)},
             {"frame", call.world().clock().frameCount()}};
 }

@@ -168,6 +168,8 @@ void UiSystem::record(PointerRecord& r, Vec2 position, SceneObject* hit, SceneOb
     r.position = position;
     r.hit = Ref<SceneObject>(hit);
     r.handler = Ref<SceneObject>(handler);
+    r.hitPath = hit ? hit->path() : std::string();
+    r.handlerPath = handler ? handler->path() : std::string();
 }
 
 void UiSystem::movePointer(Vec2 position) {

@@ -110,6 +110,9 @@ public:
         Ref<SceneObject> hit;
         // The object whose handler took the event.
         Ref<SceneObject> handler;
+        // Their paths when the event came (a button may destroy its own dialog); empty for none.
+        std::string hitPath;
+        std::string handlerPath;
     };
     const PointerRecord& lastPress() const { return lastPress_; }
     const PointerRecord& lastRelease() const { return lastRelease_; }

@@ -6,18 +6,29 @@
 
 #include <array>
 #include <cerrno>
+#include <exception>
+#include <optional>
 #include <random>
 
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/storage/key_value_store.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/text.hpp"
 #include "sdk/framework/PomeruSDK_ConfigData.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
+#include "sdk/framework/PomeruSDK_ResMgr.hpp"
 #include "sdk/framework/sdk_statics.hpp"
+#include "sdk/services/PomeruSDK_ComplianceNet.hpp"
+#include "sdk/services/PomeruSDK_ComplianceTools.hpp"
 #include "sdk/services/PomeruSDK_OnlineData.hpp"
-#include "sdk/services/PomeruSDK_StandIns.hpp"
 #include "sdk/services/PomeruSDK_WebRequest.hpp"
+#include "sdk/services/PomeruSDK_Yinsi.hpp"
+#include "sdk/services/PomeruSDK_ageAppropriate.hpp"
+#include "sdk/services/PomeruSDK_verified.hpp"
 
 namespace pomeru {
 
@@ -147,30 +158,146 @@ std::string PomeruSDKManager::getLoginUrl() {
 }
 
 ::platform::SceneObject* PomeruSDKManager::ShowIsbn(::platform::SceneObject* parent) {
-    ::platform::SceneObject* banner = standin::ShowIsbn(parent);
+    if (::platform::SceneObject* banner = isbnObj.get(); banner && !banner->isDestroying()) {
+        log::info("isbn已存在");
+        return banner;
+    }
+    std::string text;
+    try {
+        text = sdk->GetIsbnTest();
+        log::info("  GetIsbnTest isbn:{}", text);
+        for (char& c : text)
+            if (c == '~') c = '\n';
+    } catch (const std::exception& e) {
+        log::warn("GetIsbnTest failed: {}", e.what());
+        text.clear();
+    }
+    if (text.empty()) {
+        log::info("isbn为空");
+        return nullptr;
+    }
+    ::platform::World* world = sdkWorld();
+    ::platform::SceneObject* banner = world ? compliance::placeTemplate(*world, "prefab/other/isbn", parent) : nullptr;
+    if (!banner) return nullptr;
+    banner->setName("isbn");
+    if (::platform::SceneObject* label = banner->find("mask/Text")) {
+        if (auto* t = label->getComponent<::platform::Text>()) t->setText(text);
+    }
+    if (auto* rect = banner->getComponent<::platform::RectLayout>()) {
+        rect->setAnchors({0, 0}, {1, 1});
+        rect->setSizeDelta({0, 0});
+        rect->setAnchoredPosition({0, 0});
+    }
     isbnObj = banner;
+    sdk->hideBanner();
     return banner;
 }
 
 void PomeruSDKManager::HideIsbn() {
-    standin::HideIsbn();
-    isbnObj.reset();
+    if (::platform::SceneObject* banner = isbnObj.get(); banner && !banner->isDestroying()) banner->setActive(false);
 }
 
 void PomeruSDKManager::showAge(::platform::SceneObject* obj, ::platform::SceneObject* parent) {
-    standin::showAge(obj, parent);
+    if (!obj || obj->isDestroying() || obj->find("pomeru_shiling")) return;
+    const std::int32_t level = PomeruSDK_ageAppropriate::effectiveLevel(PomeruSDK_ConfigData::pomeru_AgeAppropriate);
+    if (PomeruSDK_ageAppropriate::switchedOff(level)) {
+        log::info("服务器关闭适龄显示");
+        return;
+    }
+    const int age = PomeruSDK_ageAppropriate::ageFor(level);
+    ::platform::Ref<::platform::SceneObject> notice(parent);
+    makeBadge(*obj, "pomeru_shiling", 1.5f, PomeruSDK_ageAppropriate::badgePicture(age), [notice] {
+        log::info("显示适龄弹窗");
+        ::platform::World* world = sdkWorld();
+        if (world) compliance::placeTemplate(*world, PomeruSDK_ageAppropriate::kTemplate, notice.get());
+    });
 }
 
 void PomeruSDKManager::showYinsiIcon(::platform::SceneObject* obj) {
-    standin::showYinsiIcon(obj);
+    if (privacyOff()) {
+        log::info("服务器关闭隐私协议");
+        return;
+    }
+    if (!obj || obj->isDestroying() || obj->find("pomeru_yinsiIcon") ||
+        PomeruSDK_ConfigData::pomeru_AgeAppropriate == 0)
+        return;
+    makeBadge(*obj, "pomeru_yinsiIcon", 1.0f, "image/ysxy", [] {
+        log::info("显示适龄弹窗");
+        if (PomeruSDKManager* facade = Instance()) facade->showYSConfirm(2, nullptr);
+    });
 }
 
 void PomeruSDKManager::showYSConfirm(std::int32_t type, ::platform::SceneObject* parent) {
-    standin::showYSConfirm(type, parent);
+    if (privacyOff()) {
+        log::info("服务器关闭隐私协议");
+        return;
+    }
+    ::platform::KeyValueStore* kv = sdkStore();
+    if (type == 1 && kv && kv->getInt(PomeruSDK_Yinsi::kAcceptedKey, 0) != 0) return;
+    ::platform::World* world = sdkWorld();
+    ::platform::SceneObject* dialog =
+        world ? compliance::placeTemplate(*world, PomeruSDK_Yinsi::kTemplate, parent) : nullptr;
+    auto* yinsi = dialog ? dialog->getComponent<PomeruSDK_Yinsi>() : nullptr;
+    if (!yinsi) return;
+    if (type == 2) {
+        yinsi->hideConfirm();
+        yinsi->showDetial("2");
+    } else if (type == 3) {
+        yinsi->hideConfirm();
+        yinsi->showDetial("1");
+    }
 }
 
 void PomeruSDKManager::showVerified() {
-    standin::showVerified();
+    if (!sdk->isVerified) return;
+    ::platform::KeyValueStore* kv = sdkStore();
+    if (kv && kv->getInt(kAgeNoticeOkKey, 0) == 1) return;
+    ::platform::World* world = sdkWorld();
+    if (!world) return;
+    const std::string url = compliance_net::serviceBaseUrl() + std::string(PomeruSDK_verified::kQueryPath) +
+                            compliance_net::escapeQuery(openid_uuid);
+    if (auto why = compliance::refusedServiceUrl(url)) {
+        log::warn("authenticationQuery not sent: {}", *why);
+        return;
+    }
+    compliance_net::get(*world, url, [](bool isErr, const std::string& text) {
+        if (isErr) {
+            log::warn("authenticationQuery failed: {}", text);
+            return;
+        }
+        const std::optional<long long> status = compliance::authenticationStatus(text);
+        if (!status) {
+            log::warn("authenticationQuery: no integer data.authenticationStatus ({} bytes)", text.size());
+            return;
+        }
+        log::info("authenticationQuery: status {}", *status);
+        if (*status == 0 || *status == 1) return;
+        ::platform::SceneObject* canvas = compliance::sdkCanvasObject();
+        if (!canvas || canvas->find("verifiedDia")) return;
+        ::platform::World* w = sdkWorld();
+        if (w) compliance::placeTemplate(*w, PomeruSDK_verified::kTemplate, canvas);
+    });
+}
+
+bool PomeruSDKManager::privacyOff() const {
+    return sdk->isProtocol == 1 || sdk->isProtocol == -1;
+}
+
+void PomeruSDKManager::makeBadge(::platform::SceneObject& obj, std::string_view name, float scale,
+                                 const std::string& picture, std::function<void()> pressed) {
+    ::platform::World& world = obj.world();
+    ::platform::SceneObject& badge = world.createObject(std::string(name), &obj);
+    badge.setLayer(obj.layer());
+    badge.transform().setLocalScale({scale, scale, scale});
+    badge.transform().setLocalPosition({0, 0, 0});
+    auto& rect = badge.addComponent<::platform::RectLayout>();
+    rect.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.setAnchoredPosition({0, 0});
+    auto& image = badge.addComponent<::platform::Image>();
+    image.setSprite(PomeruSDK_ResMgr::FolderPath(picture, true));
+    if (!image.setNativeSize()) rect.setSizeDelta({64, 64});
+    auto& button = badge.addComponent<::platform::Button>();
+    button.onClick.add(std::move(pressed));
 }
 
 void PomeruSDKManager::describe(nlohmann::json& out) const {

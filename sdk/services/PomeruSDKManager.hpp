@@ -25,6 +25,8 @@ public:
     static constexpr std::string_view kOpenIdKey = "pomeru_sdk_openid_uuid";
     static constexpr std::string_view kOnlineVersionKey = "pomeru_sdk_online_version";
     static constexpr std::size_t kOpenIdLength = 32;
+    // Read only: when it holds 1 the verification query is skipped.
+    static constexpr std::string_view kAgeNoticeOkKey = "pomeru_ageAppropriateOk";
 
     // The facade recorded when its object was created.
     static PomeruSDKManager* Instance();
@@ -72,6 +74,11 @@ public:
 
 private:
     static void ResetStatics();
+    // The host's privacy switch says no privacy badge and no dialog (1 or -1).
+    bool privacyOff() const;
+    // A pressable picture `name` under `obj` at its own size, local position 0.
+    static void makeBadge(::platform::SceneObject& obj, std::string_view name, float scale, const std::string& picture,
+                          std::function<void()> pressed);
     static inline ::platform::Ref<PomeruSDKManager> instance;
 };
 

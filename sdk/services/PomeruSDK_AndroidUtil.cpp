@@ -17,7 +17,6 @@
 #include "sdk/framework/PomeruSDK_CommonSimpleTool.hpp"
 #include "sdk/framework/PomeruSDK_GlobalValue.hpp"
 #include "sdk/framework/sdk_statics.hpp"
-#include "sdk/services/PomeruSDK_StandIns.hpp"
 
 namespace pomeru {
 

@@ -12,7 +12,6 @@
 #include "sdk/services/PomeruSDKManager.hpp"
 #include "sdk/services/PomeruSDK_AndroidUtil.hpp"
 #include "sdk/services/PomeruSDK_BuriedPointInfo.hpp"
-#include "sdk/services/PomeruSDK_StandIns.hpp"
 
 namespace pomeru {
 

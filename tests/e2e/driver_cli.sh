@@ -113,4 +113,29 @@ printf '%s\n' "$answer" | grep -q '"value":5' || fail "the first instance lost i
 wait "$FIRST_PID"
 rm -rf "$data"
 
+# Compliance overlays with a host file turning them on: the banner over the loading scene, the age badge and its
+# notice, the privacy confirmation accepted for good; the shipped host shows none of them.
+hostcfg="$(dirname "$0")/../../assets/host/compliance-on.json"
+out=$(printf 'frames 5\ntree Canvas/BG/isbn/mask/Text\nwait 3\nclick Canvas/BG/TargetPanel/BG/ConfirmButton\nclick Canvas/BG/age/pomeru_shiling\nsdk yinsi confirm 1\nclick Canvas/yinsiConfirm/confirm/sure\nstore get pomeru_huawei_needShowOk int\nsdk yinsi confirm 1\nsdk yinsi confirm one\n' |
+      "$zintar" --headless --fresh --host-config "$hostcfg" --script - 2>/dev/null)
+code=$?
+[ "$code" -eq 2 ] || fail "compliance script exited $code (the last line is an error): $out"
+printf '%s\n' "$out" | sed -n 2p | grep -q 'ISBN 978' || fail "no publication number on the loading scene: $out"
+printf '%s\n' "$out" | sed -n 5p | grep -q '"clicked":"Canvas/BG/age/pomeru_shiling"' || fail "age badge: $out"
+printf '%s\n' "$out" | sed -n 6p | grep -q '"dialog":"Canvas/yinsiConfirm"' || fail "privacy dialog: $out"
+printf '%s\n' "$out" | sed -n 8p | grep -q '"value":1' || fail "privacy acceptance not stored: $out"
+printf '%s\n' "$out" | sed -n 9p | grep -q '"dialog":null' || fail "accepted privacy asked again: $out"
+printf '%s\n' "$out" | sed -n 10p | grep -q '"ok":false' || fail "a type that is no number: $out"
+# Accepted once, the confirmation is not shown at the next start (the same data folder).
+pdata=$(mktemp -d)
+printf 'frames 5\nsdk yinsi confirm 1\nclick Canvas/yinsiConfirm/confirm/sure\nframes 2\n' |
+    "$zintar" --headless --data-dir "$pdata" --host-config "$hostcfg" --script - >/dev/null 2>&1
+out=$(printf 'frames 5\nsdk yinsi confirm 1\n' |
+      "$zintar" --headless --data-dir "$pdata" --host-config "$hostcfg" --script - 2>/dev/null)
+rm -rf "$pdata"
+printf '%s\n' "$out" | sed -n 2p | grep -q '"dialog":null' || fail "privacy asked again at the next start: $out"
+out=$(printf 'frames 5\nsdk yinsi confirm 1\nsdk verified\n' | "$zintar" --headless --fresh --script - 2>/dev/null)
+printf '%s\n' "$out" | sed -n 2p | grep -q '"dialog":null' || fail "the shipped host shows privacy: $out"
+printf '%s\n' "$out" | sed -n 3p | grep -q '"wanted":false' || fail "the shipped host wants verification: $out"
+
 echo "driver_cli: all checks passed"

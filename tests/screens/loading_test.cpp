@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ protected:
         options.assetRoots = {extra_.path(), ZINTAR_ASSETS_DIR, ZINTAR_GENERATED_ASSETS_DIR};
         EngineParts parts = zintar::gameParts();
         parts.store = std::make_unique<MemoryStore>();
-        parts.host = std::make_unique<ScriptedHost>();
+        auto host = std::make_unique<ScriptedHost>();
+        if (hostSetup_) hostSetup_(*host);
+        parts.host = std::move(host);
         app_ = assembleApplication(options, std::move(parts));
         ASSERT_TRUE(app_->start());
     }
@@ -52,6 +55,8 @@ protected:
 
     testing_support::TempDir extra_;
     std::unique_ptr<Application> app_;
+    // Programs the scripted host before the program starts.
+    std::function<void(ScriptedHost&)> hostSetup_;
 };
 
 TEST(LocalisationTest, LanguageComesFromTheSystemLanguageName) {
@@ -111,6 +116,29 @@ TEST_F(GameAppTest, LabelsAndPicturesFollowTheLanguageAndSkipDestroyedOnes) {
     EXPECT_EQ(Zintar_i18nMgr::labelArr.size(), 1u);
     EXPECT_EQ(Zintar_i18nMgr::getString("au"), "弹力球");
     EXPECT_EQ(Zintar_i18nMgr::getString("nokey"), "");
+}
+
+TEST_F(GameAppTest, PublicationNumberShowsOverTheLoadingSceneAndGoesWithIt) {
+    hostSetup_ = [](ScriptedHost& host) {
+        host.computes("getStringValue", [](const std::vector<HostValue>& args) -> HostValue {
+            return std::get<std::string>(args.at(0)) == "isbn" ? std::string("新广出审[2026]1号~ISBN 978-7") : "";
+        });
+        host.computes("getValue2", [](const std::vector<HostValue>& args) -> HostValue {
+            return std::get<std::string>(args.at(0)) == "AgeAppropriate" ? 3 : -1;
+        });
+    };
+    launch("Zintar_Loading");
+    frames(2);
+    SceneObject* text = find("Canvas/BG/isbn/mask/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getComponent<Text>()->text(), "新广出审[2026]1号\nISBN 978-7");
+    ASSERT_GT(handover(), 0);
+    frames(2);
+    EXPECT_EQ(find("Canvas/BG/isbn"), nullptr) << "gone with the loading scene";
+    // The play scene's controller puts the 16+ badge on "Canvas/BG/age".
+    SceneObject* badge = find("Canvas/BG/age/pomeru_shiling");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getComponent<Image>()->sprite(), "PomeruSDK/image/ageAppropriate/age16");
 }
 
 TEST_F(GameAppTest, LoadingSceneHandsOverAfterItsFillAndNeverBeforeTwoSeconds) {

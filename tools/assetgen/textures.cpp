@@ -131,6 +131,30 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         r.width = f.requiredInteger("width", 1, kMaxSide);
         r.height = f.requiredInteger("height", 1, kMaxSide);
         r.text = f.requiredString("text");
+        // A badge: a rounded plate under the text, and a smaller caption along its lower part.
+        if (const auto* plate = f.raw("underlay"); plate && f.ok()) {
+            JsonFields u(*plate, where + " underlay");
+            FrameStyle frame;
+            frame.fill = readColor(u, "color", frame.fill);
+            frame.radius = u.integer("radius", frame.radius, 0, std::min(r.width, r.height) / 2);
+            if (const auto* border = u.raw("border"); border && u.ok()) {
+                JsonFields b(*border, where + " underlay border");
+                frame.borderWidth = b.integer("width", 2, 0, 256);
+                frame.borderColor = readColor(b, "color", frame.borderColor);
+                if (!b.ok()) return Result<TextureRecipe>::failure(b.error());
+            }
+            if (!u.ok()) return Result<TextureRecipe>::failure(u.error());
+            r.underlay = frame;
+        }
+        if (const auto* caption = f.raw("caption"); caption && f.ok()) {
+            JsonFields c(*caption, where + " caption");
+            r.caption = c.requiredString("text");
+            r.captionStyle = r.style;
+            r.captionStyle.pixelSize = c.integer("size", std::max(r.style.pixelSize / 3, 1), 1, 1024);
+            r.captionStyle.color = readColor(c, "color", r.style.color);
+            r.captionShare = c.integer("share", 30, 5, 80);
+            if (!c.ok()) return Result<TextureRecipe>::failure(c.error());
+        }
     } else if (f.ok()) {
         r.layout.columns = f.requiredInteger("columns", 1, 256);
         r.layout.rows = f.requiredInteger("rows", 1, 256);
@@ -271,8 +295,15 @@ Result<Image> renderTexture(Font& font, const TextureRecipe& r) {
     if (r.kind == TextureKind::Icon) return drawIcon(r.icon, r.width, r.height, r.plate);
     if (r.kind == TextureKind::Frame) return Result<Image>::success(renderFrame(r.width, r.height, r.frame));
     if (r.kind == TextureKind::Text) {
-        Image image(r.width, r.height, r.background);
-        font.draw(image, r.text, {0, 0, r.width, r.height}, r.style);
+        Image image = r.underlay ? renderFrame(r.width, r.height, *r.underlay) : Image(r.width, r.height, r.background);
+        if (r.caption.empty()) {
+            font.draw(image, r.text, {0, 0, r.width, r.height}, r.style);
+        } else {
+            // The caption takes the lower `captionShare` percent, the text the rest.
+            const int captionHeight = r.height * r.captionShare / 100;
+            font.draw(image, r.text, {0, 0, r.width, r.height - captionHeight}, r.style);
+            font.draw(image, r.caption, {0, r.height - captionHeight, r.width, captionHeight}, r.captionStyle);
+        }
         return Result<Image>::success(std::move(image));
     }
     auto atlas = renderAtlas(font, r.layout, r.texts, r.style);

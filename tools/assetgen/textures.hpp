@@ -57,6 +57,12 @@ struct TextureRecipe {
     Rgba background{};
     // Frame: the image size (`width`, `height`) and its shape.
     FrameStyle frame;
+    // Text: a rounded plate drawn under it ("underlay"), and a caption in its own style along the lower
+    // `captionShare` percent of the picture ("caption": {"text", "size", "color", "share"}).
+    std::optional<FrameStyle> underlay;
+    std::string caption;
+    TextStyle captionStyle;
+    int captionShare = 30;
 };
 
 Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std::string& where);

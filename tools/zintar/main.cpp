@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
     std::string deployment;
     auto* deploymentOption =
         cli.add_option("--deployment", deployment, "SDK deployment settings (default: the shipped PomeruSDK/Config)");
+    std::string hostConfig;
+    auto* hostConfigOption = cli.add_option(
+        "--host-config", hostConfig, "Desktop host settings file (default: the shipped assets/host/desktop-host.json)");
     bool autoplay = false;
     cli.add_flag("--autoplay", autoplay, "The bot plays (60 s of game time unless --seconds) and prints its report");
     std::string reportFile;
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
     if (*secondsOption) options.seconds = seconds;
     if (*scriptOption) options.script = script;
     if (*clockOption) options.clock = clock;
+    if (*hostConfigOption) options.hostConfig = hostConfig;
     if (*windowOption) std::tie(options.windowWidth, options.windowHeight) = *parseWindowSize(windowSize);
 
     std::filesystem::path logDir = options.dataDir.value_or(platform::defaultDataDir());

@@ -131,7 +131,7 @@ TEST_F(DesktopHostTest, GettersReadTheConfigurationInTheirOwnKind) {
         {"getStringValue", "noSuchKey", ""s},
         {"getValue2", "isOpenVideo", 1},
         {"getValue2", "AgeAppropriate", 8},
-        {"getValue2", "isProtocol", 0},
+        {"getValue2", "isProtocol", 1},
         {"getValue2", "noSuchKey", -1},
         {"getValue2", "channel", -1},
         {"getIngterValue", "rate_index", 3},
@@ -322,6 +322,33 @@ TEST_F(SettingsFileTest, DefaultHostOnThisSystemIsTheDesktopOne) {
     EXPECT_EQ(desktop->callString("getStringValue", {"channel"s}).value, "desktop");
     EXPECT_EQ(desktop->callInt("getValue2", {"AgeAppropriate"s}).value, 8);
     EXPECT_TRUE(logged(log::Level::Error, "unreadable: using the built-in values"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsFileTest, AHostConfigFileReplacesTheShippedSettings) {
+    testing_support::TempDir dir;
+    dir.write("on.json", R"({"config": {"isProtocol": 0, "isVerified": true, "isbn": "a~b"}})");
+    assets.write("host/desktop-host.json", R"({"config": {"isbn": "shipped"}})");
+    auto host = makeDefaultHost(resources, kDefaultReceiverObjectName, dir.path() / "on.json");
+    auto* desktop = dynamic_cast<DesktopHost*>(host.get());
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(desktop->settings().config.at("isbn"), HostValue("a~b"s)) << "the file, not the shipped resource";
+    EXPECT_EQ(desktop->settings().config.at("isProtocol"), HostValue(0));
+    EXPECT_EQ(desktop->settings().config.at("isVerified"), HostValue(1));
+    EXPECT_EQ(desktop->settings().config.at("channel"), HostValue("desktop"s)) << "not in the file";
+
+    log::clearRecent();
+    DesktopHostSettings missing = DesktopHostSettings::loadFile(dir.path() / "absent.json");
+    EXPECT_TRUE(logged(log::Level::Error, "absent.json' cannot be opened"));
+    EXPECT_EQ(missing.config, DesktopHostSettings::defaults().config);
+    dir.write("broken.json", "{\"config\": ");
+    DesktopHostSettings broken = DesktopHostSettings::loadFile(dir.path() / "broken.json");
+    EXPECT_TRUE(logged(log::Level::Error, "broken.json"));
+    EXPECT_EQ(broken.config, DesktopHostSettings::defaults().config);
+    EXPECT_EQ(DesktopHostSettings::defaults().config.at("isProtocol"), HostValue(1)) << "privacy off when shipped";
 }
 
 } // namespace

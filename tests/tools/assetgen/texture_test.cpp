@@ -73,6 +73,27 @@ TEST_F(TextTexture, OutlineIsDrawnInItsColourAroundTheFill) {
     EXPECT_TRUE(white);
 }
 
+TEST_F(TextTexture, BadgeDrawsItsTextAndCaptionOnARoundedPlate) {
+    auto recipe = parseTextureRecipe(nlohmann::json::parse(R"({"path": "P/age12", "kind": "text", "text": "12+",
+        "width": 60, "height": 76, "size": 32, "color": "#FFFFFF",
+        "underlay": {"radius": 12, "color": "#1F74D1", "border": {"width": 3, "color": "#FFFFFF"}},
+        "caption": {"text": "适龄提示", "size": 13, "share": 28}})"), "badge");
+    ASSERT_TRUE(recipe.ok()) << recipe.error();
+    auto image = renderTexture(font(), recipe.value());
+    ASSERT_TRUE(image.ok()) << image.error();
+    const Image& badge = image.value();
+    EXPECT_EQ(badge.at(0, 0).a, 0) << "rounded corner";
+    EXPECT_EQ(badge.at(30, 2), (Rgba{255, 255, 255, 255})) << "border";
+    EXPECT_EQ(badge.at(6, 38), (Rgba{31, 116, 209, 255})) << "plate";
+    bool captionInk = false;
+    for (int x = 10; x < 50; ++x)
+        for (int y = 58; y < 72; ++y) captionInk |= badge.at(x, y) == Rgba{255, 255, 255, 255};
+    EXPECT_TRUE(captionInk) << "the caption along the lower part";
+    auto bad = parseTextureRecipe(nlohmann::json::parse(R"({"path": "P/x", "kind": "text", "text": "x",
+        "width": 10, "height": 10, "caption": {"size": 3}})"), "badge");
+    EXPECT_FALSE(bad.ok()) << "a caption needs its text";
+}
+
 TEST_F(TextTexture, LongTextShrinksToStayInsideThePadding) {
     TextStyle style;
     style.pixelSize = 80;
