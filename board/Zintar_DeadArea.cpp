@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
+#include "board/Zintar_ScreenLinks.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/contact.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -191,7 +191,7 @@ void Zintar_DeadArea::onTriggerStay(const TriggerContact& contact) {
     if (!isCountDown) {
         isCountDown = true;
         if (SceneObject* ring = torus.get()) ring->setActive(true);
-        if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->isCountTime = true;
+        if (Zintar_CountdownLink* countdown = Zintar_CountdownLink::Current) countdown->StartCountTime();
         log::info("danger zone: the game-over countdown starts");
     }
 }
@@ -225,7 +225,7 @@ void Zintar_DeadArea::BlockExit(SceneObject& obj, const std::string&) {
 void Zintar_DeadArea::calm() {
     isCountDown = false;
     if (SceneObject* ring = torus.get()) ring->setActive(false);
-    if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->StopCountTime();
+    if (Zintar_CountdownLink* countdown = Zintar_CountdownLink::Current) countdown->StopCountTime();
 }
 
 void Zintar_DeadArea::RemoveAreaList(SceneObject& obj) {
@@ -239,7 +239,7 @@ void Zintar_DeadArea::ReturnGameOver() {
     isCountDown = false;
     startCheck = false;
     if (SceneObject* ring = torus.get()) ring->setActive(false);
-    if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->StopCountTime();
+    if (Zintar_CountdownLink* countdown = Zintar_CountdownLink::Current) countdown->StopCountTime();
 }
 
 bool Zintar_DeadArea::Holds(const SceneObject& obj) const {

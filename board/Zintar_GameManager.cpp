@@ -6,7 +6,6 @@
 #include <array>
 
 #include "board/Zintar_CenterBlockController.hpp"
-#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_LianJiTextEffect.hpp"
@@ -217,7 +216,6 @@ void Zintar_GameManager::findSceneObjects() {
     userHandle = object().getComponent<Zintar_UserHandle>();
     dataSaveAndLoad = object().getComponent<Zintar_DataSaveAndLoad>();
     GameManagerModel();
-    if (SceneObject* bar = w.find("Canvas/BG/DaoJu")) daoJuPanel = bar->getComponent<Zintar_DaoJuPanel>();
     rewardController = w.find("Env/ChangeLayer/Reward");
     scorePanel = w.find("Canvas/BG/ScorePanel");
     gameOverPanel = w.find("Canvas/BG/GameOverPanel");
@@ -234,6 +232,8 @@ void Zintar_GameManager::findSceneObjects() {
     findIfUnset(w, CheckinPanel, "Canvas/BG/CheckinPanel");
     findIfUnset(w, NotClickImage, "Canvas/BG/NotClickImage");
     findIfUnset(w, coinPanel, "Canvas/BG/coinPanel");
+    // The shop is kept for its packs, but nothing in the play scene opens it (the driver's `show` does).
+    findIfUnset(w, shopPanel, "Canvas/BG/ShopPanel");
     findIfUnset(w, SkinGuidance, "Canvas/BG/SkinGuidance");
     if (!TongGuanModel && TongGuangPanel) {
         if (SceneObject* model = TongGuangPanel->find("TongGuanModel"))
@@ -343,6 +343,11 @@ void Zintar_GameManager::spawnEffect(const Zintar_Template& path, SceneObject* p
     }
 }
 
+void Zintar_GameManager::forgetCountdownPauses() {
+    // Overlays hidden with their switch off (the level-clear claims) must not leave the countdown paused for good.
+    if (Zintar_CountdownLink* countdown = Zintar_CountdownLink::Current) countdown->ForgetPauses();
+}
+
 void Zintar_GameManager::startBoardTimers() {
     canCreateBaoXiang = true;
     nowRewardTime = RewardTime;
@@ -401,6 +406,7 @@ void Zintar_GameManager::RaiseFlag() {
 
 void Zintar_GameManager::BeginNewGame() {
     if (!canStartBoard(targetIndex, "BeginNewGame")) return;
+    forgetCountdownPauses();
     setActive(plane.get(), true);
     if (holePlane) holePlane->object().setActive(false);
     RaiseFlag();
@@ -411,6 +417,7 @@ void Zintar_GameManager::BeginNewGame() {
 
 void Zintar_GameManager::BeginNextGame() {
     if (!canStartBoard(targetIndex, "BeginNextGame")) return;
+    forgetCountdownPauses();
     const int lowest = targetIndex - kScaleWindow;
     std::vector<Ref<Zintar_CenterBlockController>> kept;
     for (const auto& ref : centerBlockList) {
@@ -867,7 +874,7 @@ void Zintar_GameManager::dropShootBlockAndProp() {
     if (SceneObject* prop = currentDaoju.get()) prop->destroy();
     currentDaoju.reset();
     isLaba = false;
-    if (Zintar_DaoJuPanel* bar = daoJuPanel.get()) bar->HideCancelPanelAndButton();
+    if (Zintar_PropBarLink* bar = DaoJuPanel()) bar->HideCancelPanelAndButton();
 }
 
 void Zintar_GameManager::lowerFlag() {

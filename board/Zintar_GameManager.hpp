@@ -12,6 +12,7 @@
 #include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_PreviewModel.hpp"
+#include "board/Zintar_ScreenLinks.hpp"
 #include "platform/core/math.hpp"
 #include "platform/render/material.hpp"
 #include "platform/routine/routine.hpp"
@@ -32,7 +33,6 @@ class Zintar_CenterBlockController;
 class Zintar_ShootBlockController;
 class Zintar_DataSaveAndLoad;
 class Zintar_UserHandle;
-class Zintar_DaoJuPanel;
 
 // A block template's or effect's resource path.
 using Zintar_Template = std::string;
@@ -99,7 +99,6 @@ public:
     Ref<Zintar_GameManagerModel> gameManagerModel;
     Ref<Zintar_UserHandle> userHandle;
     Zintar_DataSaveAndLoad* dataSaveAndLoad = nullptr;
-    Ref<Zintar_DaoJuPanel> daoJuPanel;
     Ref<SceneObject> rewardController, scorePanel, gameOverPanel, shopPanel;
 
     // Shooting.
@@ -375,7 +374,8 @@ public:
     void SetCurrentDaoju(SceneObject* v) { currentDaoju = v; }
     SceneObject* GameOverPanel() const { return gameOverPanel.get(); }
     SceneObject* ShopPanel() const { return shopPanel.get(); }
-    Zintar_DaoJuPanel* DaoJuPanel() const { return daoJuPanel.get(); }
+    // The prop bar, through the link the screens fill; nullptr while there is none.
+    Zintar_PropBarLink* DaoJuPanel() const { return Zintar_PropBarLink::Current; }
     std::vector<Ref<SceneObject>>& OpenPanelList() { return openPanelList; }
     const std::vector<Ref<Zintar_CenterBlockController>>& CenterBlockList() const { return centerBlockList; }
     Zintar_ShootBlockController* ShootBlockCtr() const { return shootBlock.get(); }
@@ -408,6 +408,8 @@ private:
     // The counter of the current combo, replacing the one on screen.
     void showComboCounter();
     void startBoardTimers();
+    // A board starts: pauses of the game-over countdown left by overlays are dropped.
+    void forgetCountdownPauses();
     // Moves the flag down out of sight, then hides it and resets its banner.
     void lowerFlag();
     // Destroys the waiting shoot block and the armed prop, disarms the horn and hides the prop bar's cancel panel.

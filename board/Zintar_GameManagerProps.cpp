@@ -6,7 +6,6 @@
 #include "board/Zintar_BaoXiangController.hpp"
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_CoinController.hpp"
-#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DaoJuPointItem.hpp"
 #include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManager.hpp"
@@ -123,7 +122,7 @@ void Zintar_GameManager::CancelLaba() {
 }
 
 void Zintar_GameManager::LabaClickDown() {
-    if (Zintar_DaoJuPanel* bar = daoJuPanel.get()) bar->HideCancelPanelAndButton();
+    if (Zintar_PropBarLink* bar = DaoJuPanel()) bar->HideCancelPanelAndButton();
     SceneObject* point = shootPoint.get();
     if (point) {
         setMagnet(false);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
+#include "board/Zintar_ScreenLinks.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace zintar {
@@ -23,11 +23,12 @@ void Zintar_MergeAndMagneticCtrl::onShow() {
     CanSet = true;
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) return;
-    const bool nested = otherOverlayOpen(*manager, object());
     manager->SetMagnetciAndMerge(false);
-    // The countdown was paused by the first screen; pausing again would forget that it ran.
-    if (!nested) {
-        if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->PauseCountTime();
+    // One pause per open overlay, taken back by this overlay's own hide.
+    if (Zintar_CountdownLink* countdown = Zintar_CountdownLink::Current; countdown && !holdsPause_) {
+        countdown->PauseCountTime();
+        holdsPause_ = true;
+        pauseRound_ = countdown->PauseRound();
     }
     manager->canGameOver = false;
     auto& open = manager->openPanelList;
@@ -36,14 +37,20 @@ void Zintar_MergeAndMagneticCtrl::onShow() {
 }
 
 void Zintar_MergeAndMagneticCtrl::onHide() {
+    // The pause is given back whatever CanSet says: a screen hidden with its switch off must not keep the
+    // countdown paused. A pause of an earlier round (a board started since) was forgotten already.
+    if (holdsPause_) {
+        holdsPause_ = false;
+        Zintar_CountdownLink* countdown = Zintar_CountdownLink::Current;
+        if (countdown && countdown->PauseRound() == pauseRound_) countdown->ResetCountTime();
+    }
     if (!CanSet) return;
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) return;
-    // The board stays frozen while a screen under this one is still open.
-    if (otherOverlayOpen(*manager, object())) return;
-    if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) panel->ResetCountTime();
     // A level clear keeps the board frozen and the danger zone off until the next level starts.
     if (manager->LevelClearRunning()) return;
+    // So does a screen under this one that is still open.
+    if (otherOverlayOpen(*manager, object())) return;
     manager->SetMagnetciAndMerge(true);
     manager->canGameOver = true;
 }

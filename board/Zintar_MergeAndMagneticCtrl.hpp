@@ -1,4 +1,5 @@
-// On every overlay screen: while it is open the magnet and merging are off and the game-over countdown waits.
+// On every overlay screen: while it is open the magnet and merging are off and the game-over countdown waits
+// (pauses nest: the countdown goes on when the last open overlay closes).
 #pragma once
 
 #include <string_view>
@@ -22,6 +23,11 @@ public:
     void onHide() override;
 
     void SetDisableState(bool bl) { CanSet = bl; }
+
+private:
+    // This screen's show paused the countdown in round `pauseRound_` and its hide has not resumed it yet.
+    bool holdsPause_ = false;
+    int pauseRound_ = 0;
 };
 
 } // namespace zintar

@@ -54,6 +54,7 @@ void play(std::string_view sound) {
 
 void Zintar_ScorePanel::settings(SettingsVisitor& s) {
     s("LevelGuidance", LevelGuidance);
+    s("UpgradePanel", UpgradePanel);
 }
 
 void Zintar_ScorePanel::describe(nlohmann::json& node) const {
@@ -86,6 +87,7 @@ void Zintar_ScorePanel::findChildren() {
     upgradeButtonAnima = componentAt<SkeletonPlayer>(self, "Upgrade/UpgradeButtonAnima");
     upgradeAnima = componentAt<SkeletonPlayer>(self, "UpgradeAnima");
     fingerAnima02 = componentAt<SkeletonPlayer>(self, "FingerAnima02");
+    if (!UpgradePanel) UpgradePanel = world().find(kUpgradePanelPath);
     for (auto [found, path] : {std::pair{static_cast<bool>(scoreCountText), "ScoreCountText"},
                                std::pair{static_cast<bool>(progress), "Level (a Slider)"},
                                std::pair{static_cast<bool>(levelText), "Level/LevelText"},
@@ -264,6 +266,8 @@ void Zintar_ScorePanel::ShowLevel(bool bl) {
     if (SceneObject* button = upgrade.get()) button->setActive(!bl);
     if (bl) {
         storage().SetString(kShowLevelKey, "1");
+        // The level bonus of the next level-up is due again.
+        storage().SetInt(kUpgradeCoinLevelKey, 0);
         return;
     }
     storage().SetString(kShowLevelKey, "0");
@@ -290,7 +294,7 @@ void Zintar_ScorePanel::CanLevel() {
 }
 
 void Zintar_ScorePanel::ClickUpgradeButton() {
-    ShowUpgradePanel(mLevel);
+    ShowUpgradePanel(UpgradePanel.get(), mLevel);
     if (SkeletonPlayer* finger = fingerAnima02.get()) finger->object().setActive(false);
 }
 

@@ -30,6 +30,11 @@ public:
     static constexpr std::string_view kScoreTextPath = "Zintar/UI/ScoreText";
     // How far a floating score text rises, in canvas units.
     static constexpr float kFloatRise = 150.0f;
+    // The level-up reward screen, when the scene names none.
+    static constexpr std::string_view kUpgradePanelPath = "Canvas/BG/UpgradePanel";
+    // The level whose level-up bonus has been paid (0: none pending); written with the payment, cleared when the bar
+    // comes back, so a reopening or a restart never pays one level-up twice.
+    static constexpr std::string_view kUpgradeCoinLevelKey = "Zintar_UpgradeCoinLevel";
     // The smallest fill a started bar shows.
     static constexpr float kMinFill = 0.1f;
 
@@ -54,6 +59,8 @@ public:
     Ref<SkeletonPlayer> upgradeButtonAnima;
     Ref<SkeletonPlayer> fingerAnima02;
     Ref<SceneObject> LevelGuidance;
+    // The level-up reward screen (scene setting; found at kUpgradePanelPath when unset).
+    Ref<SceneObject> UpgradePanel;
 
     void settings(SettingsVisitor& s) override;
     void describe(nlohmann::json& node) const override;

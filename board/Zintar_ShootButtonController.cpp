@@ -1,23 +1,15 @@
 #include "board/Zintar_ShootButtonController.hpp"
 
-#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "platform/core/log.hpp"
+#include "board/Zintar_ScreenLinks.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace zintar {
 
-void Zintar_ShootButtonController::onCreate() {
-    SceneObject* parent = object().parent();
-    SceneObject* bar = parent ? parent->find("DaoJu") : nullptr;
-    if (bar) daoJuPanel = bar->getComponent<Zintar_DaoJuPanel>();
-    if (!daoJuPanel) log::warn("Zintar_ShootButtonController: no prop bar 'DaoJu' beside '{}'", object().path());
-}
-
 void Zintar_ShootButtonController::onPointerDown(const PointerEvent&) {
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) return;
-    Zintar_DaoJuPanel* bar = daoJuPanel.get();
+    Zintar_PropBarLink* bar = manager->DaoJuPanel();
     if (manager->isLaba) {
         manager->LabaClickDown();
         if (bar) bar->SubDaoJuNum("LaBa", 1);

@@ -4,15 +4,12 @@
 #include <string_view>
 
 #include "platform/scene/component.hpp"
-#include "platform/scene/ref.hpp"
 #include "platform/ui/pointer_events.hpp"
 
 namespace zintar {
 
 // The game is written against the engine layer's vocabulary.
 using namespace platform;
-
-class Zintar_DaoJuPanel;
 
 // On "Canvas/BG/ShootButton", an invisible widget over the play area between the score panel and the prop bar, drawn
 // below the bar and the screens: a press that starts on them never reaches it. The drag in between turns the board
@@ -21,10 +18,6 @@ class Zintar_ShootButtonController : public Component, public PointerDownHandler
 public:
     static constexpr std::string_view kTypeName = "Zintar_ShootButtonController";
 
-    // The sibling "DaoJu".
-    Ref<Zintar_DaoJuPanel> daoJuPanel;
-
-    void onCreate() override;
     // With the horn armed: the blast, and one horn taken from the stock. With a prop armed: the cancel panel hides
     // and one of that prop is taken.
     void onPointerDown(const PointerEvent& event) override;

@@ -3,12 +3,10 @@
 #include "board/Zintar_BaoXiangController.hpp"
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_CoinController.hpp"
-#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DaoJuPointItem.hpp"
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
 #include "board/Zintar_LianJiTextEffect.hpp"
 #include "board/Zintar_LineEffect.hpp"
@@ -41,14 +39,12 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_ShootBlockController>();
     registry.add<Zintar_LineEffect>();
     registry.add<Zintar_ShootButtonController>();
-    registry.add<Zintar_DaoJuPanel>();
     registry.add<Zintar_Rotate>();
     registry.add<Zintar_ScorePanel>();
     registry.add<Zintar_LianJiTextEffect>();
     registry.add<Zintar_MergeAndMagneticCtrl>();
     registry.add<Zintar_DeadArea>();
     registry.add<Zintar_DeadAreaItem>();
-    registry.add<Zintar_GameOverPanel>();
     registry.add<Zintar_ShootDaoJu>();
     registry.add<Zintar_DaoJuPointItem>();
     registry.add<Zintar_CoinController>();

@@ -3,17 +3,24 @@
 #include "board/Zintar_GameManager.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "sdk/framework/PomeruSDKTimer.hpp"
 #include "platform/ui/text.hpp"
+#include "sdk/framework/PomeruSDKTimer.hpp"
 
 namespace zintar {
 
 namespace {
 // Seconds the stand-in leaves the level-clear screen up before claiming.
 constexpr float kLevelClearClaimDelay = 1.5f;
+
+RewardScreenHandlers rewardScreens;
 } // namespace
 
+void SetRewardScreenHandlers(const RewardScreenHandlers& handlers) {
+    rewardScreens = handlers;
+}
+
 void ShowLevelClearScreen(platform::SceneObject& panel) {
+    if (rewardScreens.levelClear && rewardScreens.levelClear(panel)) return;
     platform::log::info("ShowLevelClearScreen: the level-clear rewards are claimed in {} s", kLevelClearClaimDelay);
     platform::Ref<platform::SceneObject> ref(&panel);
     pomeru::PomeruSDKTimer::Once(
@@ -25,7 +32,8 @@ void ShowLevelClearScreen(platform::SceneObject& panel) {
         &panel);
 }
 
-void ShowUpgradePanel(int level) {
+void ShowUpgradePanel(platform::SceneObject* panel, int level) {
+    if (rewardScreens.upgrade) return rewardScreens.upgrade(panel, level);
     platform::log::info("ShowUpgradePanel: the reward of level {} would be offered", level);
 }
 
@@ -44,6 +52,7 @@ void SetLevelLabel(platform::Text* label, int level) {
 }
 
 void ShowChestReward() {
+    if (rewardScreens.chestReward) return rewardScreens.chestReward();
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
     if (!manager) return;
     const Zintar_RewardData reward = manager->GetBaoXiangData();

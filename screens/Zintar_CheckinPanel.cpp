@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "board/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "screens/Zintar_CoinPanel.hpp"

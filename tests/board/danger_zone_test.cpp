@@ -129,9 +129,10 @@ TEST_F(DangerZoneTest, AnOverlayScreenPausesTheCountdownAndClosingItResumesFromW
     EXPECT_FALSE(countdown_->isCountTime);
 }
 
-TEST_F(DangerZoneTest, ACountdownThatRunsOutClearsTheBoardAndStartsANewGameFromTheFirstTarget) {
+TEST_F(DangerZoneTest, ACountdownThatRunsOutOpensTheGameOverScreenAndGivingUpStartsFromTheFirstTarget) {
     readyShootBlock();
-    ASSERT_NE(stored(), "");
+    const std::string ready = stored();
+    ASSERT_NE(ready, "");
     auto& block = place(rung(2), kRim, 0);
     tag(block);
     place(rung(3), 0, 0);
@@ -142,6 +143,12 @@ TEST_F(DangerZoneTest, ACountdownThatRunsOutClearsTheBoardAndStartsANewGameFromT
     seconds(15.2f);
     EXPECT_FALSE(countdown_->isCountTime);
     EXPECT_EQ(countdownText(), "");
+    ASSERT_TRUE(find("Canvas/BG/GameOverPanel/BG")->activeSelf());
+    EXPECT_EQ(find("Center/PlayArea")->childCount(), 3u) << "the board waits for the player's choice";
+    EXPECT_EQ(stored(), ready) << "nothing is stored at game over";
+
+    find("Canvas/BG/GameOverPanel/BG/CloseButton")->getComponent<Button>()->onClick.invoke();
+    frames(1);
     EXPECT_FALSE(zone_->isCountDown);
     EXPECT_FALSE(ringShown());
     EXPECT_EQ(find("Center/PlayArea")->childCount(), 0u);

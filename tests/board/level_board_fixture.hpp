@@ -15,7 +15,7 @@
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
+#include "screens/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "platform/app/application.hpp"
@@ -76,7 +76,23 @@ protected:
         ASSERT_NE(manager_->ShootBlockCtr(), nullptr);
         ASSERT_TRUE(manager_->ShootBlockCtr()->IsReady());
     }
-    std::string countdownText() const { return find("Canvas/BG/GameOverPanel/CountTimeText")->getComponent<Text>()->text(); }
+    // The level-clear screen's plain claim, its coins' flight and the coin reward screen's OK: the level-clear
+    // sequence starts.
+    void claimLevelClear() {
+        SceneObject* clear = find("Canvas/BG/TongGuangPanel");
+        ASSERT_TRUE(clear->activeSelf());
+        clear->find("GetCoinButton")->getComponent<Button>()->onClick.invoke();
+        SceneObject* reward = find("Canvas/BG/JiangLiPanel");
+        ASSERT_TRUE(reward->activeSelf());
+        SceneObject* ok = reward->find("OkButton");
+        for (int i = 0; i < 600 && !ok->activeSelf(); ++i) frames(1);
+        ASSERT_TRUE(ok->activeSelf()) << "the coins arrive";
+        ok->getComponent<Button>()->onClick.invoke();
+        EXPECT_FALSE(reward->activeSelf());
+    }
+    std::string countdownText() const {
+        return find("Canvas/BG/GameOverPanel/CountTimeText")->getComponent<Text>()->text();
+    }
     bool ringShown() const { return find("Env/ChangeLayer/Torus")->activeSelf(); }
     static bool logged(std::string_view part, log::Level level) {
         for (const auto& line : log::recent(400))

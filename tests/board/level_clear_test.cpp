@@ -15,7 +15,9 @@ protected:
     void clearToNextLevel() {
         auto& made = place(rung(manager_->targetIndex), 0, 0);
         manager_->CheckTargetScore(rung(manager_->targetIndex), made);
-        seconds(4.5f);
+        seconds(0.9f);
+        claimLevelClear();
+        seconds(2.5f);
         ASSERT_TRUE(find("Canvas/BG/TargetPanel")->activeSelf());
         find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
         seconds(1.0f);
@@ -54,13 +56,15 @@ TEST_F(LevelClearTest, TheMergeThatMakesTheTargetFreezesTheBoardAdvancesTheTarge
     EXPECT_EQ(find("Canvas/BG/TargetPanel/BG/TargetModel")->getComponent<Zintar_ShowModel>()->mNum, rung(5));
     EXPECT_EQ(find("Canvas/BG/TongGuangPanel/TongGuanModel")->getComponent<Zintar_ShowModel>()->mNum, rung(4));
 
-    // After the jump the level-clear screen opens; its stand-in claim runs the level-clear sequence.
+    // After the jump the level-clear screen opens; its claim and the coin reward's OK run the level-clear sequence.
     seconds(0.9f);
     EXPECT_TRUE(find("Canvas/BG/TongGuangPanel")->activeSelf());
     EXPECT_FALSE(find("Canvas/BG/NotClickImage")->activeSelf());
     EXPECT_FALSE(manager_->getTargetScore);
-    seconds(1.6f);
+    claimLevelClear();
+    frames(1);
     EXPECT_FALSE(find("Canvas/BG/TongGuangPanel")->activeSelf());
+    EXPECT_EQ(store_->getInt("Key_Gold"), 10) << "the first clear's coins";
     // The screen closing left the board frozen.
     EXPECT_FALSE(manager_->canGameOver);
     EXPECT_FALSE(Zintar_Magnetic::Instance->isMagnetci);
@@ -89,7 +93,9 @@ TEST_F(LevelClearTest, TheNextLevelKeepsTheBlocksFromTheNewLowestRungUp) {
     manager_->CheckTargetScore(rung(12), made);
     EXPECT_EQ(manager_->targetIndex, 13);
     // The jump, the level-clear screen's claim, the sequence.
-    seconds(4.5f);
+    seconds(0.9f);
+    claimLevelClear();
+    seconds(2.5f);
     ASSERT_TRUE(find("Canvas/BG/TargetPanel")->activeSelf());
     find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
     seconds(1.0f);

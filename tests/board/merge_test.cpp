@@ -277,7 +277,8 @@ TEST_F(MergeTest, AFullBarRaisesOneLevelPerMergeAndDropsTheExcess) {
 
     find("Canvas/BG/ScorePanel/Upgrade/UpgradeButton")->getComponent<Button>()->onClick.invoke();
     EXPECT_FALSE(panel.fingerAnima02->object().activeSelf());
-    EXPECT_TRUE(logged("ShowUpgradePanel: the reward of level 2"));
+    EXPECT_TRUE(find("Canvas/BG/UpgradePanel")->activeSelf()) << "the level-up screen opens";
+    find("Canvas/BG/UpgradePanel")->setActive(false);
 
     // The reward taken: the bar again. A merge far beyond the requirement raises one level only.
     panel.CanLevel();

@@ -42,11 +42,28 @@ protected:
         registerPhysicsComponents(registry_);
         registerAudioComponents(registry_);
         addAnimComponents(registry_);
-        scene_ = resources_.loadJson("Scenes/Zintar_Game");
-        ASSERT_NE(scene_, nullptr) << "the play scene does not parse";
+        const json* file = resources_.loadJson("Scenes/Zintar_Game");
+        ASSERT_NE(file, nullptr) << "the play scene does not parse";
+        inlined_ = *file;
+        inlineTemplates(inlined_);
+        scene_ = &inlined_;
         log::clearRecent();
     }
     void TearDown() override { world_.clearAll(); }
+
+    // The screens' templates the scene places by path, put in their places with the scene's overrides.
+    void inlineTemplates(json& object) {
+        if (auto it = object.find("template"); it != object.end() && it->is_string()) {
+            const json* inner = resources_.loadJson(it->get<std::string>());
+            ASSERT_NE(inner, nullptr) << *it;
+            json overrides = object;
+            overrides.erase("template");
+            object = *inner;
+            for (auto& [key, value] : overrides.items()) object[key] = value;
+        }
+        if (auto children = object.find("children"); children != object.end())
+            for (json& child : *children) inlineTemplates(child);
+    }
 
     // The description of the object at `path` ("Env/ShootPoint") below the scene's roots, or nullptr.
     const json* node(const std::string& path) const { return nodeBelow(*scene_, path); }
@@ -129,6 +146,7 @@ protected:
     // Before the world, so that the SDK's statics are reset after its objects are gone.
     pomeru::SdkBinding sdk_{world_};
     World world_;
+    json inlined_;
     const json* scene_ = nullptr;
 };
 
@@ -220,7 +238,7 @@ TEST_F(PlaySceneTest, TheShootControlLiesUnderTheBarAndScreensAndTurnsTheBoard) 
     EXPECT_EQ((*layout)["sizeDelta"], json::array({0, -234}));
     EXPECT_EQ((*layout)["anchoredPosition"], json::array({0, 7}));
     EXPECT_EQ((*component(*node("Canvas/BG/ScorePanel"), "RectLayout"))["sizeDelta"][1], 110);
-    EXPECT_EQ((*component(*node("Canvas/BG/DaoJu"), "RectLayout"))["sizeDelta"][1], 124);
+    EXPECT_EQ((*component(*node("Canvas/BG/DaoJu/Bar"), "RectLayout"))["sizeDelta"][1], 124);
 
     const json* rotate = component(button, "Zintar_Rotate");
     ASSERT_NE(rotate, nullptr);

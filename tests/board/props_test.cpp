@@ -10,7 +10,7 @@
 #include "board/Zintar_BaoXiangController.hpp"
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_CoinController.hpp"
-#include "board/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DaoJuPointItem.hpp"
 #include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManager.hpp"
@@ -89,32 +89,32 @@ TEST_F(PropsTest, TheBarShowsStoredCountsArmsOwnedPropsAndIgnoresEmptyOnesAndPre
         s.setInt("BallNum", 2);
         s.setInt("LaBaNum", 1);
     });
-    EXPECT_EQ(find("Canvas/BG/DaoJu/Ball/Count/Num")->getComponent<Text>()->text(), "2");
-    EXPECT_EQ(find("Canvas/BG/DaoJu/Bomb/Count/Num")->getComponent<Text>()->text(), "0");
+    EXPECT_EQ(find("Canvas/BG/DaoJu/Ball/DaoJuButton/InfoImage/numText")->getComponent<Text>()->text(), "2");
+    EXPECT_EQ(find("Canvas/BG/DaoJu/Bomb/DaoJuButton/InfoImage/numText")->getComponent<Text>()->text(), "0");
 
-    click("Canvas/BG/DaoJu/Bomb");
+    click("Canvas/BG/DaoJu/Bomb/DaoJuButton");
     EXPECT_EQ(manager_->CurrentDaoju(), nullptr) << "none owned: nothing yet";
     EXPECT_FALSE(bar_->CancelPanel()->activeSelf());
 
     manager_->getTargetScore = true;
-    click("Canvas/BG/DaoJu/Ball");
+    click("Canvas/BG/DaoJu/Ball/DaoJuButton");
     EXPECT_EQ(manager_->CurrentDaoju(), nullptr) << "a level target was just reached";
     manager_->getTargetScore = false;
 
-    click("Canvas/BG/DaoJu/Ball");
+    click("Canvas/BG/DaoJu/Ball/DaoJuButton");
     ASSERT_NE(manager_->CurrentDaoju(), nullptr);
     EXPECT_EQ(manager_->CurrentDaoju()->name(), "Ball");
     EXPECT_TRUE(bar_->CancelPanel()->activeSelf());
     EXPECT_EQ(bar_->DaoJuNum("Ball"), 2) << "taken when used, not when armed";
 
-    click("Canvas/BG/DaoJu/LaBa");
+    click("Canvas/BG/DaoJu/LaBa/DaoJuButton");
     EXPECT_TRUE(manager_->isLaba);
     EXPECT_EQ(manager_->CurrentDaoju(), nullptr) << "the horn replaces the armed ball";
 
     bar_->SubDaoJuNum("Ball", 1);
     bar_->AddDaoJuNum("Coin", 5);
     EXPECT_EQ(store_->getInt("BallNum", -1), 1);
-    EXPECT_EQ(find("Canvas/BG/DaoJu/Ball/Count/Num")->getComponent<Text>()->text(), "1");
+    EXPECT_EQ(find("Canvas/BG/DaoJu/Ball/DaoJuButton/InfoImage/numText")->getComponent<Text>()->text(), "1");
     EXPECT_FALSE(store_->hasKey("CoinNum")) << "not a prop";
 }
 
@@ -128,11 +128,11 @@ TEST_F(PropsTest, CancellingAPropOrTheHornWhileTheBlockAppearsLeavesShootingOff)
     frames(2);
     ASSERT_NE(manager_->ShootBlockCtr(), nullptr);
     ASSERT_FALSE(manager_->ShootBlockReady());
-    click("Canvas/BG/DaoJu/Bomb");
-    click("Canvas/BG/DaoJu/CancelPanel");
+    click("Canvas/BG/DaoJu/Bomb/DaoJuButton");
+    click("Canvas/BG/DaoJu/CancelPanel/bg/CancelButton");
     EXPECT_EQ(manager_->CurrentDaoju(), nullptr);
     EXPECT_FALSE(manager_->canShoot);
-    click("Canvas/BG/DaoJu/LaBa");
+    click("Canvas/BG/DaoJu/LaBa/DaoJuButton");
     manager_->CancelLaba();
     EXPECT_FALSE(manager_->canShoot);
     EXPECT_FALSE(manager_->isLaba);
@@ -167,7 +167,7 @@ TEST_F(PropsTest, AFiredBombDestroysWhatItHitsBlastsItsNeighboursAndThrowsTheWai
     Ref<SceneObject> hitRef(&hit.object());
     const int gold = store_->getInt("Key_Gold", 0);
 
-    click("Canvas/BG/DaoJu/Bomb");
+    click("Canvas/BG/DaoJu/Bomb/DaoJuButton");
     seconds(1.0f);
     SceneObject* tap = find("Canvas/BG/ShootButton");
     auto& input = app_->world().require<Input>();
@@ -368,7 +368,7 @@ TEST_F(PropsTest, TheChestTimerBringsOneChestPerLevel) {
     EXPECT_FALSE(chest->DestroyBaoXiang());
     seconds(1.0f);
     EXPECT_TRUE(pieces("BaoXiang").empty());
-    EXPECT_TRUE(logged("ShowChestReward: the chest gives"));
+    EXPECT_TRUE(find("Canvas/BG/RewardPanel")->activeSelf()) << "the chest reward screen opens";
     EXPECT_EQ(manager_->baoXiangIndex, 1);
     seconds(3.0f);
     EXPECT_TRUE(pieces("BaoXiang").empty());
@@ -427,7 +427,7 @@ namespace {
 TEST_F(PropsTest, AFiredPropThatTouchesNothingActsWhereItRestsAndGivesTheInputBack) {
     launch([](MemoryStore& s) { s.setInt("MagnetNum", 1); });
     confirmAndClear();
-    click("Canvas/BG/DaoJu/Magnet");
+    click("Canvas/BG/DaoJu/Magnet/DaoJuButton");
     seconds(1.0f);
     manager_->DaoJuClickUp();
     EXPECT_TRUE(manager_->NotClickImage->activeSelf());

@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-const char* const kHud[] = {"Canvas/BG/ScorePanel", "Canvas/BG/DaoJu"};
+const char* const kHud[] = {"Canvas/BG/ScorePanel", "Canvas/BG/DaoJu/Bar"};
 
 // The play scene at a screen size, a few seconds after Go.
 std::unique_ptr<Application> playing(int width, int height) {

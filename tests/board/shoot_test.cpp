@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/Zintar_CenterBlockController.hpp"
-#include "board/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_Rotate.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "board/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/play_board_fixture.hpp"
 #include "screens/Zintar_CheckinPanel.hpp"
 #include "screens/Zintar_CoinPanel.hpp"

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DeadArea.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_SkinData.hpp"
 #include "board/play_board_fixture.hpp"
@@ -15,6 +13,8 @@
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_GameOverPanel.hpp"
 #include "screens/Zintar_ShowModel.hpp"
 #include "screens/Zintar_SkinPanel.hpp"
 #include "sdk/framework/PomeruSDK_ShowToast.hpp"
@@ -272,7 +272,8 @@ TEST_F(SkinBoardTest, ClosingAfterChoosingSkinThreePutsItOnEveryBlockAndOnTheNex
     for (const auto& block : manager_->CenterBlockList()) {
         EXPECT_EQ(skinsShown(block->object()), std::vector<std::string>{"1"}) << "the board waits for the close";
     }
-    click(std::string(kPanel) + "/BG/CloseButton");
+    find(std::string(kPanel) + "/BG/CloseButton")->getComponent<Button>()->onClick.invoke();
+    frames(1);
     EXPECT_FALSE(find(kPanel)->activeSelf());
     EXPECT_EQ(manager_->CurrentSkinID(), 3);
     for (const auto& block : manager_->CenterBlockList())

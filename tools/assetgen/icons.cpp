@@ -320,32 +320,147 @@ void drawCheck(Painter& g) {
            hex(0xFFFFFF));
 }
 
-void drawVideo(Painter& g) {
-    const Field screen = box({0.5f, 0.5f}, {0.4f, 0.3f}, 0.1f);
-    g.fill(outline(screen, 0.05f), kInk);
-    g.fill(screen, vertical(0.2f, 0.8f, hex(0xFF7A59), hex(0xE0392B)));
-    g.fill(polygon({{0.42f, 0.36f}, {0.64f, 0.5f}, {0.42f, 0.64f}}), hex(0xFFFFFF));
-}
-
-// A burst of light: soft wedges fading outwards, for the glow behind a prize.
+// A round burst of kRays rays, white (the image tints it), fading out from the middle: light behind a reward.
 void drawRays(Painter& g) {
+    constexpr int kRays = 14;
     const P c{0.5f, 0.5f};
-    const int wedges = 12;
     g.fill(circle(c, 0.5f), [=](P p) {
-        const float angle = std::atan2(p.y - c.y, p.x - c.x) + kTau / 2;
-        const float phase = std::fmod(angle / kTau * static_cast<float>(wedges), 1.0f);
-        const float fade = std::clamp(1.0f - length(p - c) / 0.5f, 0.0f, 1.0f);
-        const float wedge = phase < 0.5f ? 1.0f : 0.35f;
-        return hex(0xFFFFFF, static_cast<std::uint8_t>(std::lround(255.0f * fade * fade * wedge)));
+        const P d = p - c;
+        const float r = length(d) / 0.5f;
+        const float turn = (std::atan2(d.y, d.x) + kTau / 2) / kTau * static_cast<float>(kRays);
+        const float across = std::fabs(turn - std::floor(turn) - 0.5f) * 2.0f; // 0 in a ray's middle, 1 between
+        const float ray = std::clamp((0.55f - across) / 0.25f, 0.0f, 1.0f);
+        const float fade = std::pow(std::max(0.0f, 1.0f - r), 1.3f);
+        const float core = std::pow(std::max(0.0f, 1.0f - r * 2.2f), 2.0f);
+        const float a = std::clamp(ray * fade * 0.9f + core, 0.0f, 1.0f);
+        return Rgba{255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.0f))};
     });
 }
 
-// A chunky arrow pointing down, for hints.
-void drawArrow(Painter& g) {
-    const Field arrow = polygon(
-        {{0.38f, 0.1f}, {0.62f, 0.1f}, {0.62f, 0.5f}, {0.82f, 0.5f}, {0.5f, 0.9f}, {0.18f, 0.5f}, {0.38f, 0.5f}});
-    g.fill(outline(arrow, 0.06f), kInk);
-    g.fill(arrow, vertical(0.1f, 0.9f, hex(0xFFE066), hex(0xFF8A1F)));
+// A soft round glow, white, strongest in the middle.
+void drawGlow(Painter& g) {
+    const P c{0.5f, 0.5f};
+    g.fill(circle(c, 0.5f), [=](P p) {
+        const float r = length(p - c) / 0.5f;
+        const float a = std::pow(std::max(0.0f, 1.0f - r), 1.8f);
+        return Rgba{255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.0f))};
+    });
+}
+
+// A chest in `wood` colours with gold bands; open, its lid stands back and coins shine inside.
+void drawChest(Painter& g, Rgba woodLight, Rgba woodDark, bool open) {
+    const Rgba gold = hex(0xFFD23F), goldDark = hex(0xC98300);
+    const Field body = box({0.5f, 0.66f}, {0.36f, 0.19f}, 0.04f);
+    if (open) {
+        const Field lid = polygon({{0.16f, 0.46f}, {0.22f, 0.16f}, {0.78f, 0.16f}, {0.84f, 0.46f}});
+        g.fill(outline(lid, 0.05f), kInk);
+        g.fill(lid, vertical(0.16f, 0.46f, mix(woodDark, hex(0x000000), 0.35f), woodDark));
+        g.fill(intersect(lid, outline(box({0.5f, 0.31f}, {0.31f, 0.13f}, 0.03f), 0.035f)), goldDark);
+        // The light from inside.
+        g.fill(circle({0.5f, 0.47f}, 0.3f), [](P p) {
+            const float r = length(p - P{0.5f, 0.47f}) / 0.3f;
+            return Rgba{255, 236, 150, static_cast<std::uint8_t>(std::lround(std::max(0.0f, 1.0f - r) * 230.0f))};
+        });
+        for (const P& coin : std::array<P, 6>{
+                 {{0.32f, 0.49f}, {0.42f, 0.45f}, {0.52f, 0.47f}, {0.62f, 0.44f}, {0.7f, 0.49f}, {0.48f, 0.41f}}}) {
+            g.fill(circle(coin, 0.065f), hex(0x7A4A00));
+            g.fill(circle(coin, 0.05f), sphere(coin, 0.05f, hex(0xFFF0A8), hex(0xE89B00)));
+        }
+    }
+    g.fill(outline(body, 0.06f), kInk);
+    g.fill(body, vertical(0.47f, 0.85f, woodLight, woodDark));
+    for (float y : {0.6f, 0.72f}) g.fill(intersect(body, box({0.5f, y}, {0.36f, 0.006f}, 0.0f)), hex(0x000000, 50));
+    if (!open) {
+        const Field lid = intersect(box({0.5f, 0.4f}, {0.38f, 0.17f}, 0.12f), below(0.48f));
+        g.fill(outline(lid, 0.06f), kInk);
+        g.fill(lid, vertical(0.23f, 0.48f, mix(woodLight, hex(0xFFFFFF), 0.2f), woodLight));
+        g.fill(intersect(lid, box({0.4f, 0.3f}, {0.2f, 0.025f}, 0.02f)), hex(0xFFFFFF, 90));
+        for (float x : {0.3f, 0.7f}) {
+            g.fill(intersect(lid, box({x, 0.4f}, {0.045f, 0.2f}, 0.0f)), vertical(0.23f, 0.48f, gold, goldDark));
+        }
+    }
+    for (float x : {0.3f, 0.7f}) {
+        g.fill(intersect(body, box({x, 0.66f}, {0.045f, 0.2f}, 0.0f)), vertical(0.47f, 0.85f, gold, goldDark));
+    }
+    g.fill(box({0.5f, 0.48f}, {0.38f, 0.025f}, 0.02f), vertical(0.455f, 0.505f, gold, goldDark));
+    // The lock.
+    const Field plate = box({0.5f, 0.55f}, {0.075f, 0.085f}, 0.03f);
+    g.fill(outline(plate, 0.035f), kInk);
+    g.fill(plate, vertical(0.47f, 0.64f, hex(0xFFF3C4), gold));
+    g.fill(unite(circle({0.5f, 0.54f}, 0.02f), box({0.5f, 0.575f}, {0.009f, 0.025f}, 0.0f)), kInk);
+}
+void drawChestClosed(Painter& g) {
+    drawChest(g, hex(0xC7793A), hex(0x7A3E17), false);
+}
+void drawChestOpen(Painter& g) {
+    drawChest(g, hex(0xC7793A), hex(0x7A3E17), true);
+}
+void drawGiftClosed(Painter& g) {
+    drawChest(g, hex(0x9B6BF0), hex(0x4E2496), false);
+}
+void drawGiftOpen(Painter& g) {
+    drawChest(g, hex(0x9B6BF0), hex(0x4E2496), true);
+}
+
+// A film camera with a play mark: the video buttons.
+void drawVideo(Painter& g) {
+    const Field body = box({0.42f, 0.5f}, {0.3f, 0.22f}, 0.07f);
+    const Field lens = polygon({{0.7f, 0.5f}, {0.94f, 0.32f}, {0.94f, 0.68f}});
+    g.fill(outline(unite(body, lens), 0.06f), kInk);
+    g.fill(unite(body, lens), hex(0xFFFFFF));
+    g.fill(polygon({{0.34f, 0.38f}, {0.56f, 0.5f}, {0.34f, 0.62f}}), hex(0xFF8A3D));
+}
+
+// A gold star: the level badge.
+void drawStarBadge(Painter& g) {
+    const P c{0.5f, 0.53f};
+    g.fill(outline(star(c, 0.47f, 0.26f, 5), 0.05f), kInk);
+    g.fill(star(c, 0.47f, 0.26f, 5), vertical(0.05f, 0.95f, hex(0xFFE27A), hex(0xF09A00)));
+    g.fill(star(c, 0.36f, 0.2f, 5), vertical(0.15f, 0.85f, hex(0xFFF3C4), hex(0xFFC83D)));
+}
+
+// The dial under the level-clear pointer, as wide as twice its height: a half disc whose middle is the middle of
+// its bottom edge, in five sectors from the right (0 degrees) over the top to the left (180): x3 to 20 degrees, x2
+// to 70, x4 to 120, x2 to 160, x3 to 180.
+void drawDial(Image& image) {
+    const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+    Painter g(image, 0, 0, 1);
+    const P c{w / 2, h - 1};
+    const float radius = std::min(w / 2, h) - 2;
+    const Field disc = intersect(circle(c, radius), above(c.y));
+    g.fill(disc, hex(0x2A1E3A));
+    const Field face = intersect(circle(c, radius * 0.93f), above(c.y - radius * 0.04f));
+    auto sectorColour = [](float degrees) {
+        if (degrees < 20 || degrees > 160) return hex(0xFF5A5F);
+        if (degrees < 70 || degrees > 120) return hex(0x3BA9F5);
+        return hex(0xFFC83D);
+    };
+    g.fill(face, [=](P p) {
+        const float degrees = std::atan2(c.y - p.y, p.x - c.x) * 360.0f / kTau;
+        const float r = length(p - c) / radius;
+        return mix(sectorColour(degrees), hex(0xFFFFFF), std::max(0.0f, r - 0.7f) * 0.8f);
+    });
+    for (float degrees : {20.0f, 70.0f, 120.0f, 160.0f}) {
+        const float a = degrees * kTau / 360.0f;
+        const P dir{std::cos(a), -std::sin(a)};
+        g.fill(segment(c + dir * (radius * 0.3f), c + dir * (radius * 0.93f), radius * 0.018f), hex(0xFFFFFF));
+    }
+    g.fill(intersect(circle(c, radius * 0.3f), above(c.y)), hex(0x2A1E3A));
+    g.fill(intersect(outline(circle(c, radius * 0.965f), radius * 0.02f), above(c.y - radius * 0.02f)),
+           hex(0xFFFFFF, 120));
+}
+
+// The dial's pointer, lying along the width and turning about a point a tenth in from its left end.
+void drawPointer(Image& image) {
+    const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+    Painter g(image, 0, 0, 1);
+    const P pivot{w * 0.1f, h / 2};
+    const float half = h * 0.3f;
+    const Field needle = polygon({{pivot.x, pivot.y - half}, {w - 3, pivot.y}, {pivot.x, pivot.y + half}});
+    const Field hub = circle(pivot, h * 0.4f);
+    g.fill(outline(unite(needle, hub), h * 0.12f), kInk);
+    g.fill(needle, vertical(pivot.y - half, pivot.y + half, hex(0xFFFFFF), hex(0xD6DCE8)));
+    g.fill(hub, sphere(pivot, h * 0.4f, hex(0xFF8A8A), hex(0xC9252B)));
 }
 
 // A white tile with rounded corners and a darker lip along its bottom: tinted by the image that shows it.
@@ -369,21 +484,21 @@ struct Icon {
     std::string_view name;
     Drawing draw;
 };
-constexpr std::array<Icon, 15> kIcons{{{"ball", drawBall},
-                                       {"magnet", drawMagnet},
-                                       {"horn", drawHorn},
-                                       {"bomb", drawBomb},
-                                       {"coin", drawCoin},
-                                       {"skin1", drawSkin1},
-                                       {"skin2", drawSkin2},
-                                       {"skin3", drawSkin3},
-                                       {"skin4", drawSkin4},
-                                       {"skin5", drawSkin5},
-                                       {"padlock", drawPadlock},
-                                       {"check", drawCheck},
-                                       {"video", drawVideo},
-                                       {"rays", drawRays},
-                                       {"arrow", drawArrow}}};
+constexpr std::array<Icon, 20> kIcons{
+    {{"ball", drawBall},       {"magnet", drawMagnet},      {"horn", drawHorn},         {"bomb", drawBomb},
+     {"coin", drawCoin},       {"skin1", drawSkin1},        {"skin2", drawSkin2},       {"skin3", drawSkin3},
+     {"skin4", drawSkin4},     {"skin5", drawSkin5},        {"padlock", drawPadlock},   {"check", drawCheck},
+     {"rays", drawRays},       {"glow", drawGlow},          {"chest", drawChestClosed}, {"chest_open", drawChestOpen},
+     {"gift", drawGiftClosed}, {"gift_open", drawGiftOpen}, {"video", drawVideo},       {"star", drawStarBadge}}};
+
+// Pictures drawn in their own proportions (in pixels).
+using WholeDrawing = void (*)(Image&);
+struct WholeIcon {
+    std::string_view name;
+    WholeDrawing draw;
+};
+constexpr std::array<WholeIcon, 4> kWholeIcons{
+    {{"tile", drawTile}, {"badge", drawBadge}, {"dial", drawDial}, {"pointer", drawPointer}}};
 
 } // namespace
 
@@ -391,8 +506,7 @@ const std::vector<std::string_view>& iconNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> out;
         for (const auto& icon : kIcons) out.push_back(icon.name);
-        out.push_back("tile");
-        out.push_back("badge");
+        for (const auto& icon : kWholeIcons) out.push_back(icon.name);
         return out;
     }();
     return names;
@@ -400,13 +514,11 @@ const std::vector<std::string_view>& iconNames() {
 
 Result<Image> drawIcon(std::string_view name, int width, int height, std::optional<Rgba> plate) {
     Image image(width, height);
-    if (name == "tile") {
-        drawTile(image);
-        return Result<Image>::success(std::move(image));
-    }
-    if (name == "badge") {
-        drawBadge(image);
-        return Result<Image>::success(std::move(image));
+    for (const auto& whole : kWholeIcons) {
+        if (whole.name == name) {
+            whole.draw(image);
+            return Result<Image>::success(std::move(image));
+        }
     }
     const auto icon = std::find_if(kIcons.begin(), kIcons.end(), [&](const Icon& i) { return i.name == name; });
     if (icon == kIcons.end()) {

@@ -1,5 +1,6 @@
-// Pictures drawn from shapes: the props' icons (ball, magnet, horn, bomb), the coin, and plain UI sprites (a
-// rounded tile and a round badge) that the UI tints.
+// Pictures drawn from shapes: the props' icons (ball, magnet, horn, bomb), the coin, the reward screens' pictures
+// (light rays, a glow, chests closed and open, the video mark, the level star, the multiplier dial and its pointer),
+// and plain UI sprites (a rounded tile and a round badge) that the UI tints.
 #pragma once
 
 #include <optional>

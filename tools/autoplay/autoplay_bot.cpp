@@ -7,10 +7,8 @@
 #include <numbers>
 
 #include "board/Zintar_CenterBlockController.hpp"
-#include "board/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "board/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_Rotate.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "platform/core/log.hpp"
@@ -21,6 +19,9 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
+#include "screens/Zintar_RewardCoins.hpp"
+#include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "tools/autoplay/screen_table.hpp"
 
 namespace zintar::autoplay {
@@ -33,7 +34,8 @@ namespace {
 
 constexpr const char* kShootControl = "Canvas/BG/ShootButton";
 constexpr const char* kPropBar = "Canvas/BG/DaoJu";
-constexpr const char* kBuyPanel = "Canvas/BG/DaoJuBuyPanel";
+constexpr const char* kBuyPanel = "Canvas/BG/DaoJu/DaoJuBuyPanel";
+constexpr const char* kGameOverScreen = "Canvas/BG/GameOverPanel/BG";
 constexpr const char* kNotClick = "Canvas/BG/NotClickImage";
 constexpr const char* kGoldKey = "Key_Gold";
 
@@ -78,7 +80,18 @@ const std::vector<std::string>& journalledKeys() {
     return keys;
 }
 
-AutoplayBot::AutoplayBot(platform::World& world, std::uint64_t seed) : world_(world), random_(seed ^ 0x5eedb07ULL) {}
+AutoplayBot::AutoplayBot(platform::World& world, std::uint64_t seed) : world_(world), random_(seed ^ 0x5eedb07ULL) {
+    pomeru::PomeruSDK_EventCenter::GetInstance().AddEventListener(kRewardCoinsPaid, *this, &AutoplayBot::onRewardPaid);
+}
+
+AutoplayBot::~AutoplayBot() {
+    pomeru::PomeruSDK_EventCenter::GetInstance().RemoveEventListener(kRewardCoinsPaid, *this,
+                                                                     &AutoplayBot::onRewardPaid);
+}
+
+void AutoplayBot::onRewardPaid(const Zintar_RewardPayment& payment) {
+    tally_.rewardCoins[payment.source] += payment.coins;
+}
 
 int AutoplayBot::order() const {
     return platform::system_order::kUi + 1;
@@ -161,16 +174,15 @@ void AutoplayBot::observe(Zintar_GameManager* manager) {
     }
     lastTongGuan_ = cleared;
 
-    // Game over: the danger countdown ran out (it stands at or below 0 for one frame, then stops).
-    if (Zintar_GameOverPanel* panel = Zintar_GameOverPanel::Instance) {
-        const bool ranOut = panel->isCountTime && panel->countTime <= 0.0f;
-        if (countdownRanOut_ && !ranOut) {
-            ++tally_.gameOvers;
-            levelInGame_ = 0;
-            levelsThisGame_ = 0;
-        }
-        countdownRanOut_ = ranOut;
+    // Game over: the danger countdown ran out and the game-over screen came up.
+    SceneObject* gameOver = world_.find(kGameOverScreen);
+    const bool shown = gameOver && gameOver->activeInHierarchy();
+    if (shown && !gameOverShown_) {
+        ++tally_.gameOvers;
+        levelInGame_ = 0;
+        levelsThisGame_ = 0;
     }
+    gameOverShown_ = shown;
 }
 
 void AutoplayBot::journal() {
@@ -321,6 +333,7 @@ bool AutoplayBot::handleScreens() {
         spending_.clear();
         if (choice_->cost == Cost::Coins) spending_[kGoldKey] = std::max(choice_->coins, gold());
         if (!choice_->counts.empty() && choice_->counts == "revives") ++tally_.revives;
+        if (choice_->cost == Cost::Video && choice_->counts.ends_with("Videos")) ++tally_.rewardVideos[choice_->counts];
         click(*control, Purpose::Click);
         choice_ = nullptr;
         return true;

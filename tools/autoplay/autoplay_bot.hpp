@@ -22,7 +22,8 @@ class World;
 
 namespace zintar {
 class Zintar_GameManager;
-}
+struct Zintar_RewardPayment;
+} // namespace zintar
 
 namespace zintar::autoplay {
 
@@ -42,6 +43,10 @@ struct PlayTally {
     std::int64_t lost = 0;
     // Coins earned while each level of a game was played (index 0: the first level of a game), summed over games.
     std::vector<std::int64_t> coinsPerLevel;
+    // Coins the reward screens paid into the wallet, by what paid ("levelClear", "chest", "levelBonus", "skinGift").
+    std::map<std::string, std::int64_t> rewardCoins;
+    // Rewarded videos the bot asked for on the reward screens, by the table's counter ("levelClearVideos", ...).
+    std::map<std::string, std::int64_t> rewardVideos;
     // The most blocks on the board at once.
     std::int64_t mostBlocks = 0;
     // The most levels cleared in one game.
@@ -64,6 +69,9 @@ const std::vector<std::string>& journalledKeys();
 class AutoplayBot final : public platform::EngineSystem {
 public:
     AutoplayBot(platform::World& world, std::uint64_t seed);
+    ~AutoplayBot() override;
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
 
     int order() const override;
     const char* systemName() const override { return "AutoplayBot"; }
@@ -81,6 +89,7 @@ private:
     enum class Purpose { None, Shot, Click, ArmProp };
 
     void observe(zintar::Zintar_GameManager* manager);
+    void onRewardPaid(const zintar::Zintar_RewardPayment& payment);
     void journal();
     bool handleScreens();
     bool planShot(zintar::Zintar_GameManager& manager);
@@ -127,7 +136,7 @@ private:
     int lastTongGuan_ = -1;
     int levelInGame_ = 0;
     int levelsThisGame_ = 0;
-    bool countdownRanOut_ = false;
+    bool gameOverShown_ = false;
     double nextPropTime_ = 0;
     double nextBuyTime_ = 0;
 };

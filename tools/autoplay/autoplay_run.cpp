@@ -197,6 +197,12 @@ json report(const RunResult& r) {
                 {"frame_us_p99", std::round(r.frameUsP99 * 10) / 10},
                 {"peak_rss_mb", std::round(r.peakRssMb * 10) / 10}};
     if (r.hasRevive) out["revives"] = r.tally.revives;
+    // What the reward screens paid, and the videos asked for on them.
+    json paid = json::object(), videos = json::object();
+    for (const auto& [source, coins] : r.tally.rewardCoins) paid[source] = coins;
+    for (const auto& [counter, count] : r.tally.rewardVideos) videos[counter] = count;
+    out["reward_coins"] = paid;
+    out["reward_videos"] = videos;
     return out;
 }
 

@@ -17,8 +17,7 @@ ScreenChoice pay(std::vector<std::string> controls, int weight, int coins, std::
 
 } // namespace
 
-// Rows for screens still on their way name the controls they are to have; until a control is there the bot waits,
-// and the screen's stand-in (the level clear claims by itself, the game over starts a new game) moves play on.
+// Rows for screens still on their way name the controls they are to have; until a control is there the bot waits.
 const std::vector<ScreenRule>& screenTable() {
     static const std::vector<ScreenRule> table = {
         // The desktop host's stand-in adverts, over everything: an interstitial is closed, a video watched to the end.
@@ -31,14 +30,15 @@ const std::vector<ScreenRule>& screenTable() {
         // The coin reward after a level clear: its OK button once the coins have arrived.
         {"Canvas/BG/JiangLiPanel", {press({"OkButton", "okButton", "OKButton"})}},
         // The level clear: the plain amount mostly, the video's multiplied amount now and then.
-        {"Canvas/BG/TongGuangPanel", {press({"GetCoinButton"}, 4), video({"ADGetCoinButton"}, 1)}},
+        {"Canvas/BG/TongGuangPanel", {press({"GetCoinButton"}, 4), video({"ADGetCoinButton"}, 1, "levelClearVideos")}},
         // A chest's reward (and the level-up chest): plain or doubled by a video.
-        {"Canvas/BG/RewardPanel", {press({"GetButton", "getButton"}, 3), video({"ADGetButton", "adGetButton"}, 1)}},
+        {"Canvas/BG/RewardPanel",
+         {press({"GetButton", "getButton"}, 3), video({"ADGetButton", "adGetButton"}, 1, "chestVideos")}},
         // The player-level screens: the level's coins, then the offers of a block model or a chest for a video,
         // mostly declined.
         {"Canvas/BG/UpgradePanel", {press({"getButton", "GetButton"})}},
-        {"Canvas/BG/UpgradeModelPanel", {press({"NoButton"}, 3), video({"GetButton"}, 1)}},
-        {"Canvas/BG/UpgradeBaoXiangPanel", {press({"NoButton"}, 3), video({"GetButton"}, 1)}},
+        {"Canvas/BG/UpgradeModelPanel", {press({"NoButton"}, 3), video({"GetButton"}, 1, "offerVideos")}},
+        {"Canvas/BG/UpgradeBaoXiangPanel", {press({"NoButton"}, 3), video({"GetButton"}, 1, "offerVideos")}},
         // The daily check-in (it has no close of its own): today's reward, or twice it for a video.
         {"Canvas/BG/CheckinPanel", {press({"GetButton"}, 3), video({"ADGetButton"}, 1)}},
         // The skin hint, and the skin screen it opens: now and then a skin bought with a reserve in hand and put in
@@ -48,7 +48,7 @@ const std::vector<ScreenRule>& screenTable() {
         {"Canvas/BG/SkinPanel", {press({"CloseButton"}, 3), pay({"UnlockButton"}, 1, 0)}},
         // The prop shop's buy panel (opened by pressing a prop that is not owned): one for coins when the wallet
         // holds them, else one for a video, else close.
-        {"Canvas/BG/DaoJuBuyPanel",
+        {"Canvas/BG/DaoJu/DaoJuBuyPanel",
          {pay({"buy1", "Buy1", "Buy1Button"}, 2, 0), video({"buyAD1", "BuyAD1", "BuyAD1Button"}, 1),
           press({"CloseButton", "closeButton"})}},
         {"Canvas/BG/ShopPanel", {press({"CloseButton"})}},

@@ -28,7 +28,14 @@ TEST(Autoplay, PlaysThroughThePointerAndClearsALevel) {
     EXPECT_GE(result.tally.merges, 3);
     EXPECT_GE(result.tally.levelsCleared, 1);
     EXPECT_EQ(result.tally.lost, 0);
+    // The level clear was claimed through its screens: at least the first clear's 10 coins, all of them counted.
+    ASSERT_EQ(result.tally.rewardCoins.count("levelClear"), 1u);
+    EXPECT_GE(result.tally.rewardCoins.at("levelClear"), 10);
+    std::int64_t fromScreens = 0;
+    for (const auto& [source, coins] : result.tally.rewardCoins) fromScreens += coins;
+    EXPECT_LE(fromScreens, result.tally.coinsEarned);
     const nlohmann::json r = report(result);
+    EXPECT_TRUE(r.contains("reward_coins"));
     for (const char* field : {"sim_seconds", "wall_seconds", "frames", "shots", "merges", "levels_cleared",
                               "game_overs", "coins_earned", "frame_us_p50", "frame_us_p99", "peak_rss_mb"})
         EXPECT_TRUE(r.contains(field)) << field;
