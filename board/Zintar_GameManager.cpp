@@ -12,7 +12,7 @@
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ScorePanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
-#include "board/Zintar_ShowModel.hpp"
+#include "board/Zintar_SkinData.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "board/later_standins.hpp"
 #include "board/screen_seams.hpp"
@@ -236,7 +236,7 @@ void Zintar_GameManager::findSceneObjects() {
     findIfUnset(w, SkinGuidance, "Canvas/BG/SkinGuidance");
     if (!TongGuanModel && TongGuangPanel) {
         if (SceneObject* model = TongGuangPanel->find("TongGuanModel"))
-            TongGuanModel = model->getComponent<Zintar_ShowModel>();
+            TongGuanModel = model->getComponent<Zintar_PreviewModel>();
     }
     if (!plane) plane = w.findByName("plane");
     if (!holePlane) {
@@ -245,7 +245,7 @@ void Zintar_GameManager::findSceneObjects() {
     if (TargetPanel) {
         if (!TargetModel) {
             if (SceneObject* model = TargetPanel->find("BG/TargetModel"))
-                TargetModel = model->getComponent<Zintar_ShowModel>();
+                TargetModel = model->getComponent<Zintar_PreviewModel>();
         }
         if (!UIflagText) UIflagText = TargetPanel->find("BG/NumText");
         if (SceneObject* confirm = TargetPanel->find("BG/ConfirmButton")) {
@@ -265,7 +265,7 @@ void Zintar_GameManager::readStoredKeys() {
     KeyValueStore& store = this->store();
     showSkinGuidance = getIntInRange(store, "Zintar_SkinGuidance", 0, 0, 1);
     showLevelGuidance = getIntInRange(store, "Zintar_LevelGuidance", 0, 0, 1);
-    currentSkinID = getIntInRange(store, "Zintar_SkinID", 1, 1, kMaxSkinId);
+    currentSkinID = readStoredSkins(store, SkinUnlockTypes()).inUse;
 }
 
 void Zintar_GameManager::CheckLanguage() {

@@ -11,6 +11,7 @@
 #include "board/Zintar_DataItem.hpp"
 #include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManagerModel.hpp"
+#include "board/Zintar_PreviewModel.hpp"
 #include "board/Zintar_ScreenLinks.hpp"
 #include "platform/core/math.hpp"
 #include "platform/render/material.hpp"
@@ -32,7 +33,6 @@ class Zintar_CenterBlockController;
 class Zintar_ShootBlockController;
 class Zintar_DataSaveAndLoad;
 class Zintar_UserHandle;
-class Zintar_ShowModel;
 
 // A block template's or effect's resource path.
 using Zintar_Template = std::string;
@@ -90,8 +90,6 @@ public:
     static constexpr int kLevelRewardScaleIndex = 4;
     // Coins in the wallet above which the skin hint is offered.
     static constexpr int kSkinHintCoins = 150;
-    // Stored skin ids above this are damage, not a skin (the store offers a handful).
-    static constexpr int kMaxSkinId = 999;
 
     // The one controller of the play scene, set when its object is created.
     static inline Zintar_GameManager* Instance = nullptr;
@@ -141,7 +139,7 @@ public:
 
     // Screens (scene settings; when a scene gives none they are found at their usual places under "Canvas/BG").
     Ref<SceneObject> TongGuangPanel, JiangLiPanel, TargetPanel, RewardPanel, CheckinPanel, NotClickImage, coinPanel;
-    Ref<Zintar_ShowModel> TongGuanModel, TargetModel;
+    Ref<Zintar_PreviewModel> TongGuanModel, TargetModel;
     Ref<SceneObject> UIflagText, SkinGuidance;
     std::vector<Ref<SceneObject>> openPanelList;
 
@@ -256,6 +254,12 @@ public:
     // From a level clear until the target screen's confirmation: overlay screens closing meanwhile leave the
     // board frozen and the danger zone off.
     bool LevelClearRunning() const { return levelClearRunning_; }
+
+    // Skins: the stored skin in use (repaired) goes on every block in play and on the waiting block; blocks made later
+    // take it too. A pending game-over countdown is cleared.
+    void ChangeSkin();
+    // The unlockType of every skin of the configuration's skin store, skin 1 first (1: owned from the start).
+    std::vector<int> SkinUnlockTypes();
 
     // Stand-ins of rules that come later.
     // Language choice: "ch" for a Chinese device, else "en".

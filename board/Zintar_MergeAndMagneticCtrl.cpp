@@ -8,6 +8,17 @@
 
 namespace zintar {
 
+namespace {
+
+// Another registered overlay screen is open (a screen under the pop-up it opened).
+bool otherOverlayOpen(const Zintar_GameManager& manager, const SceneObject& self) {
+    return std::any_of(manager.openPanelList.begin(), manager.openPanelList.end(), [&self](const Ref<SceneObject>& r) {
+        return r && r.get() != &self && r->activeInHierarchy() && !r->isDestroying();
+    });
+}
+
+} // namespace
+
 void Zintar_MergeAndMagneticCtrl::onShow() {
     CanSet = true;
     Zintar_GameManager* manager = Zintar_GameManager::Instance;
@@ -38,6 +49,8 @@ void Zintar_MergeAndMagneticCtrl::onHide() {
     if (!manager) return;
     // A level clear keeps the board frozen and the danger zone off until the next level starts.
     if (manager->LevelClearRunning()) return;
+    // So does a screen under this one that is still open.
+    if (otherOverlayOpen(*manager, object())) return;
     manager->SetMagnetciAndMerge(true);
     manager->canGameOver = true;
 }

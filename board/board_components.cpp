@@ -18,7 +18,6 @@
 #include "board/Zintar_ShootBlockController.hpp"
 #include "board/Zintar_ShootButtonController.hpp"
 #include "board/Zintar_ShootDaoJu.hpp"
-#include "board/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "platform/scene/component_registry.hpp"
 
@@ -30,7 +29,6 @@ void registerBoardComponents(ComponentRegistry& registry) {
     registry.add<Zintar_UserHandle>();
     registry.add<Zintar_DataSaveAndLoad>();
     registry.add<Zintar_Magnetic>();
-    registry.add<Zintar_ShowModel>();
     registry.add<Zintar_CenterBlockController>();
     registry.add<Zintar_ShootBlockController>();
     registry.add<Zintar_LineEffect>();

@@ -15,6 +15,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 
 namespace zintar {

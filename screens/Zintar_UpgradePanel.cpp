@@ -6,7 +6,7 @@
 
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_ScorePanel.hpp"
-#include "board/Zintar_ShowModel.hpp"
+#include "screens/Zintar_ShowModel.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/button.hpp"

@@ -7,6 +7,7 @@
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_ButtonAction.hpp"
+#include "screens/Zintar_CheckinPanel.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
 #include "screens/Zintar_DaoJuPanel.hpp"
 #include "screens/Zintar_EffectCallBack.hpp"
@@ -20,6 +21,8 @@
 #include "screens/Zintar_SettingPanel.hpp"
 #include "screens/Zintar_ShakeCamera.hpp"
 #include "screens/Zintar_ShopPanel.hpp"
+#include "screens/Zintar_ShowModel.hpp"
+#include "screens/Zintar_SkinPanel.hpp"
 #include "screens/Zintar_TargetPanel.hpp"
 #include "screens/Zintar_TongGuangPanel.hpp"
 #include "screens/Zintar_UpgradePanel.hpp"
@@ -95,6 +98,13 @@ void registerScreensComponents(platform::ComponentRegistry& registry) {
     registry.add<Zintar_ButtonAction>();
     registry.add<Zintar_ModelRotate>();
     registry.add<Zintar_MaskPlus>();
+    registry.add<Zintar_ShowModel>();
+    registry.add<Zintar_SkinItemController>();
+    registry.add<Zintar_SkinPanel>();
+    registry.add<Zintar_SkinPopPanel>();
+    registry.add<Zintar_OpenSkinPanel>();
+    registry.add<Zintar_CheckinItem>();
+    registry.add<Zintar_CheckinPanel>();
 }
 
 } // namespace zintar

@@ -10,7 +10,7 @@
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
-#include "board/Zintar_ShowModel.hpp"
+#include "screens/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "board/board_components.hpp"
 #include "config_fixture.hpp"

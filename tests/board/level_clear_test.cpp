@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "board/Zintar_ShowModel.hpp"
 #include "level_board_fixture.hpp"
 #include "platform/anim/animator.hpp"
+#include "screens/Zintar_ShowModel.hpp"
 #include "sdk/framework/PomeruSDK_CheckData.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,14 +43,17 @@ protected:
         options.headless = true;
         options.seed = 7;
         options.scene = "Zintar_Game";
+        options.clock = wallClock_;
         EngineParts parts = gameParts();
         auto store = std::make_unique<MemoryStore>();
         if (fill) fill(*store);
         store_ = store.get();
         parts.store = std::move(store);
-        parts.host = std::make_unique<ScriptedHost>();
-        app_ = assembleApplication(options, std::move(parts));
+        auto host = std::make_unique<ScriptedHost>();
+        host_ = host.get();
+        parts.host = std::move(host);
         log::clearRecent();
+        app_ = assembleApplication(options, std::move(parts));
         ASSERT_TRUE(app_->start());
         frames(1);
         manager_ = Zintar_GameManager::Instance;
@@ -100,6 +104,9 @@ protected:
 
     std::unique_ptr<Application> app_;
     MemoryStore* store_ = nullptr;
+    ScriptedHost* host_ = nullptr;
+    // The wall clock the next start pins (Unix seconds); the system's when unset.
+    std::optional<double> wallClock_;
     Zintar_GameManager* manager_ = nullptr;
 };
 

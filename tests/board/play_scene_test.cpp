@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,18 @@ protected:
     // The description of the object at `path` ("Env/ShootPoint") below the scene's roots, or nullptr.
     const json* node(const std::string& path) const { return nodeBelow(*scene_, path); }
 
-    static const json* nodeBelow(const json& from, const std::string& path) {
+    // A child given as a template by path stands for the template's object.
+    const json* resolved(const json& child) const {
+        auto path = child.find("template");
+        return path != child.end() && path->is_string() ? resources_.loadJson(path->get<std::string>()) : &child;
+    }
+    std::string nameOf(const json& child) const {
+        if (child.contains("name")) return child.value("name", std::string());
+        const json* made = resolved(child);
+        return made ? made->value("name", std::string()) : std::string();
+    }
+
+    const json* nodeBelow(const json& from, const std::string& path) const {
         const json* at = &from;
         std::size_t begin = 0;
         while (begin <= path.size()) {
@@ -79,8 +91,8 @@ protected:
             auto children = at->find("children");
             if (children == at->end()) return nullptr;
             for (const json& child : *children) {
-                if (child.value("name", std::string()) == name) {
-                    next = &child;
+                if (nameOf(child) == name) {
+                    next = resolved(child);
                     break;
                 }
             }
@@ -130,7 +142,7 @@ protected:
         return lines;
     }
 
-    Resources resources_{{ZINTAR_ASSETS_DIR}};
+    mutable Resources resources_{{ZINTAR_ASSETS_DIR}};
     ComponentRegistry registry_;
     // Before the world, so that the SDK's statics are reset after its objects are gone.
     pomeru::SdkBinding sdk_{world_};
@@ -335,7 +347,13 @@ TEST_F(PlaySceneTest, AnimatorStatesNameClipsThatParse) {
 }
 
 TEST_F(PlaySceneTest, BuildsWithTheEngineComponents) {
-    TemplateBuilder builder(world_, registry_, [this](std::string_view path) { return resources_.loadJson(path); });
+    // The screens' templates without the game's components too.
+    std::map<std::string, json, std::less<>> stripped;
+    TemplateBuilder builder(world_, registry_, [this, &stripped](std::string_view path) -> const json* {
+        const json* loaded = resources_.loadJson(path);
+        if (!loaded) return nullptr;
+        return &stripped.try_emplace(std::string(path), withoutGameComponents(*loaded)).first->second;
+    });
     auto roots = builder.buildScene(withoutGameComponents(*scene_), "Scenes/Zintar_Game");
     ASSERT_TRUE(roots) << (errorLines().empty() ? "" : errorLines().front());
     EXPECT_TRUE(errorLines().empty()) << errorLines().front();

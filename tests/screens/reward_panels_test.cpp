@@ -12,7 +12,7 @@
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ScorePanel.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
-#include "board/Zintar_ShowModel.hpp"
+#include "screens/Zintar_ShowModel.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/app/engine_assembly.hpp"
 #include "platform/core/log.hpp"

@@ -233,6 +233,93 @@ void drawCoin(Painter& g) {
     g.fill(outline(star(c, 0.19f, 0.085f, 5), 0.025f), hex(0xC98300));
 }
 
+Rgba darker(Rgba c, float t) {
+    return mix(c, hex(0x000000, c.a), t);
+}
+Rgba lighter(Rgba c, float t) {
+    return mix(c, hex(0xFFFFFF, c.a), t);
+}
+
+// A block in one of the five skins, seen from the front and a little above: a lid lighter than the body, a shine.
+void drawBoxSkin(Painter& g, Rgba colour, float radius) {
+    const Field body = box({0.5f, 0.56f}, {0.34f, 0.32f}, radius);
+    const Field lid = box({0.5f, 0.34f}, {0.34f, 0.12f}, std::min(radius, 0.12f));
+    g.fill(outline(unite(body, lid), 0.05f), kInk);
+    g.fill(body, vertical(0.24f, 0.88f, colour, darker(colour, 0.35f)));
+    g.fill(intersect(body, below(0.88f - 0.07f)), vertical(0.24f, 0.81f, lighter(colour, 0.1f), colour));
+    g.fill(lid, vertical(0.22f, 0.46f, lighter(colour, 0.45f), lighter(colour, 0.15f)));
+    g.fill(turned(box({0.3f, 0.56f}, {0.035f, 0.14f}, 0.035f), {0.3f, 0.56f}, 0), kShine);
+}
+
+void drawSkin1(Painter& g) {
+    drawBoxSkin(g, hex(0xD840B2), 0.1f);
+}
+
+void drawSkin2(Painter& g) {
+    const Rgba liquid = hex(0x51E710);
+    const Field bottle = unite(box({0.5f, 0.6f}, {0.3f, 0.3f}, 0.14f), box({0.5f, 0.22f}, {0.12f, 0.12f}, 0.04f));
+    const Field cap = box({0.5f, 0.12f}, {0.15f, 0.06f}, 0.03f);
+    g.fill(outline(unite(bottle, cap), 0.05f), kInk);
+    g.fill(bottle, hex(0xE8FBFF, 150));
+    g.fill(intersect(bottle, above(0.42f)), vertical(0.42f, 0.9f, lighter(liquid, 0.2f), darker(liquid, 0.3f)));
+    g.fill(intersect(box({0.5f, 0.42f}, {0.29f, 0.02f}, 0.0f), bottle), lighter(liquid, 0.5f));
+    g.fill(cap, vertical(0.06f, 0.18f, hex(0xFFFFFF), hex(0xB8C0D0)));
+    g.fill(box({0.3f, 0.6f}, {0.035f, 0.18f}, 0.035f), kShine);
+    for (P bubble : {P{0.58f, 0.62f}, P{0.66f, 0.76f}, P{0.5f, 0.8f}})
+        g.fill(circle(bubble, 0.03f), hex(0xFFFFFF, 170));
+}
+
+void drawSkin3(Painter& g) {
+    drawBoxSkin(g, hex(0x1863F6), 0.24f);
+}
+
+void drawCylinderSkin(Painter& g, Rgba colour, float halfWidth, float top, float bottom) {
+    const float ry = halfWidth * 0.32f;
+    auto ellipse = [](P c, float rx, float ryy) {
+        return Field([=](P p) {
+            const P d{(p.x - c.x) / rx, (p.y - c.y) / ryy};
+            return (length(d) - 1.0f) * std::min(rx, ryy);
+        });
+    };
+    const Field side = unite(box({0.5f, (top + bottom) / 2}, {halfWidth, (bottom - top) / 2}, 0.0f),
+                             ellipse({0.5f, bottom}, halfWidth, ry));
+    const Field lid = ellipse({0.5f, top}, halfWidth, ry);
+    g.fill(outline(unite(side, lid), 0.05f), kInk);
+    g.fill(side, [=](P p) {
+        // Lit from the left: the side darkens towards the right.
+        return mix(lighter(colour, 0.15f), darker(colour, 0.4f), (p.x - (0.5f - halfWidth)) / (2 * halfWidth));
+    });
+    g.fill(lid, vertical(top - ry, top + ry, lighter(colour, 0.5f), lighter(colour, 0.2f)));
+    g.fill(box({0.5f - halfWidth * 0.55f, (top + bottom) / 2 + 0.04f}, {0.03f, (bottom - top) * 0.3f}, 0.03f), kShine);
+}
+
+void drawSkin4(Painter& g) {
+    drawCylinderSkin(g, hex(0xFCB20D), 0.3f, 0.28f, 0.78f);
+}
+
+void drawSkin5(Painter& g) {
+    drawCylinderSkin(g, hex(0xDF6F2C), 0.38f, 0.36f, 0.72f);
+}
+
+void drawPadlock(Painter& g) {
+    const Field shackle = intersect(outline(circle({0.5f, 0.4f}, 0.17f), 0.08f), below(0.46f));
+    const Field legs = unite(box({0.33f, 0.46f}, {0.04f, 0.06f}, 0.0f), box({0.67f, 0.46f}, {0.04f, 0.06f}, 0.0f));
+    const Field lock = box({0.5f, 0.67f}, {0.27f, 0.2f}, 0.07f);
+    g.fill(outline(unite(unite(shackle, legs), lock), 0.06f), kInk);
+    g.fill(unite(shackle, legs), vertical(0.2f, 0.5f, hex(0xF4F6FA), hex(0x9AA3B5)));
+    g.fill(lock, vertical(0.47f, 0.87f, hex(0xFFD95A), hex(0xE08A00)));
+    g.fill(unite(circle({0.5f, 0.63f}, 0.055f), box({0.5f, 0.72f}, {0.022f, 0.07f}, 0.02f)), hex(0x5A3A00));
+    g.fill(box({0.34f, 0.6f}, {0.03f, 0.08f}, 0.03f), kShine);
+}
+
+void drawCheck(Painter& g) {
+    const Field disc = circle({0.5f, 0.5f}, 0.42f);
+    g.fill(outline(disc, 0.05f), hex(0xFFFFFF));
+    g.fill(disc, vertical(0.08f, 0.92f, hex(0x6BE38A), hex(0x2FAE55)));
+    g.fill(unite(segment({0.3f, 0.52f}, {0.44f, 0.66f}, 0.06f), segment({0.44f, 0.66f}, {0.72f, 0.36f}, 0.06f)),
+           hex(0xFFFFFF));
+}
+
 // A round burst of kRays rays, white (the image tints it), fading out from the middle: light behind a reward.
 void drawRays(Painter& g) {
     constexpr int kRays = 14;
@@ -435,11 +522,18 @@ struct Icon {
     std::string_view name;
     Drawing draw;
 };
-constexpr std::array<Icon, 16> kIcons{{{"ball", drawBall},
+constexpr std::array<Icon, 23> kIcons{{{"ball", drawBall},
                                        {"magnet", drawMagnet},
                                        {"horn", drawHorn},
                                        {"bomb", drawBomb},
                                        {"coin", drawCoin},
+                                       {"skin1", drawSkin1},
+                                       {"skin2", drawSkin2},
+                                       {"skin3", drawSkin3},
+                                       {"skin4", drawSkin4},
+                                       {"skin5", drawSkin5},
+                                       {"padlock", drawPadlock},
+                                       {"check", drawCheck},
                                        {"rays", drawRays},
                                        {"glow", drawGlow},
                                        {"chest", drawChestClosed},

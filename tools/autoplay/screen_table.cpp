@@ -41,8 +41,11 @@ const std::vector<ScreenRule>& screenTable() {
         {"Canvas/BG/UpgradeBaoXiangPanel", {press({"NoButton"}, 3), video({"GetButton"}, 1, "offerVideos")}},
         // The daily check-in (it has no close of its own): today's reward, or twice it for a video.
         {"Canvas/BG/CheckinPanel", {press({"GetButton"}, 3), video({"ADGetButton"}, 1)}},
-        // The skin hint.
+        // The skin hint, and the skin screen it opens: now and then a skin bought with a reserve in hand and put in
+        // use from its pop-up, else closed as it is.
         {"Canvas/BG/SkinGuidance", {press({"CloseButton", "SkinGuidance"})}},
+        {"Canvas/BG/SkinPopPanel", {press({"GetButton"}, 1), press({"NoButton"}, 1)}},
+        {"Canvas/BG/SkinPanel", {press({"CloseButton"}, 3), pay({"UnlockButton"}, 1, 0)}},
         // The prop shop's buy panel (opened by pressing a prop that is not owned): one for coins when the wallet
         // holds them, else one for a video, else close.
         {"Canvas/BG/DaoJu/DaoJuBuyPanel",
