@@ -38,7 +38,8 @@ protected:
         host_->returns("callPay", std::string());
         // The target screen of a first start lies over the board and its buttons.
         find("Canvas/BG/TargetPanel/BG/ConfirmButton")->getComponent<Button>()->onClick.invoke();
-        frames(1);
+        seconds(0.5f); // shrunk away
+        ASSERT_FALSE(find("Canvas/BG/TargetPanel")->activeSelf());
     }
     // A pointer click at the widget's centre through the real hit test, then a frame.
     void click(std::string_view path) {
