@@ -1,5 +1,4 @@
-// Calls from the skin and check-in screens into screens that come with their own rules: each is one function, wired
-// in one place when its screen comes.
+// How the skin and check-in screens open and close one another: through the panel animation when the screen has it.
 #pragma once
 
 namespace platform {
@@ -11,7 +10,5 @@ namespace zintar {
 // Opens and closes a screen (its show and hide animations).
 void ShowScreen(platform::SceneObject& panel);
 void HideScreen(platform::SceneObject& panel);
-// The coin reward panel over the current screen, paying `num` coins; `type` 2 is the skin screen's gift.
-void ShowCoinReward(int type, int num);
 
 } // namespace zintar

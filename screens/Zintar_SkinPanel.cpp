@@ -12,6 +12,7 @@
 #include "platform/scene/world.hpp"
 #include "platform/storage/key_value_store.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "screens/Zintar_JiangLiPanel.hpp"
 #include "screens/Zintar_ScreenSeams.hpp"
 #include "screens/Zintar_ShowModel.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
@@ -158,6 +159,7 @@ void Zintar_SkinPanel::onCreate() {
     if (!itemParent) itemParent = self.find("BG/ItemParent");
     if (!itemParent) log::error("Zintar_SkinPanel '{}': no items \"BG/ItemParent\"", self.path());
     if (!skinPopPanel) skinPopPanel = world().find("Canvas/BG/SkinPopPanel");
+    if (!JiangLiPanel) JiangLiPanel = world().find("Canvas/BG/JiangLiPanel");
     if (!coinText) {
         if (SceneObject* text = self.find("BG/Coins/CoinText")) coinText = text->getComponent<Text>();
     }
@@ -316,7 +318,21 @@ void Zintar_SkinPanel::ADClick() {
         log::error("Zintar_SkinPanel: no SDK for the video");
         return;
     }
-    sdk->showRewardVideo([] { ShowCoinReward(kGiftType, kGiftCoins); }, [] {});
+    sdk->showRewardVideo(
+        [reward = JiangLiPanel] {
+            SceneObject* screen = reward.get();
+            auto* panel = screen ? screen->getComponent<Zintar_JiangLiPanel>() : nullptr;
+            if (!panel) {
+                log::error("Zintar_SkinPanel: no coin reward screen; the video's {} coins are paid at once", kGiftCoins);
+                if (Zintar_CoinPanel* wallet = Zintar_CoinPanel::Instance) wallet->AddGoldCount(kGiftCoins);
+                return;
+            }
+            // Drawn over the skin screen, which stays open beneath it.
+            screen->setAsLastSibling();
+            screen->setActive(true);
+            panel->InitPanel(kGiftType, kGiftCoins);
+        },
+        [] {});
 }
 
 void Zintar_SkinPanel::CloseClick() {

@@ -76,6 +76,7 @@ TEST_F(CheckinTest, APlainClaimPaysTodayOnceAndClosesTheScreen) {
     EXPECT_EQ(days(), "*------");
     press("GetButton");
     EXPECT_EQ(gold(), 100);
+    seconds(0.4f); // shrunk away
     EXPECT_FALSE(find(kPanel)->activeSelf());
     EXPECT_TRUE(PomeruSDK_CheckData::isCheckToday);
     EXPECT_TRUE(manager_->canGameOver) << "the board runs again";
@@ -98,6 +99,7 @@ TEST_F(CheckinTest, AVideoPaysTwiceOnceAndALateOrRepeatedSuccessPaysNothing) {
     press("ADGetButton");
     videoAnswers(true);
     EXPECT_EQ(gold(), 200);
+    seconds(0.4f);
     EXPECT_FALSE(find(kPanel)->activeSelf());
 
     // A video requested before a plain claim succeeds after it: nothing more.
@@ -108,6 +110,7 @@ TEST_F(CheckinTest, AVideoPaysTwiceOnceAndALateOrRepeatedSuccessPaysNothing) {
     EXPECT_EQ(gold(), 100);
     videoAnswers(true);
     EXPECT_EQ(gold(), 100);
+    seconds(0.4f);
     EXPECT_FALSE(find(kPanel)->activeSelf());
 }
 

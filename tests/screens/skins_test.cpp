@@ -157,6 +157,7 @@ TEST_F(SkinsTest, UnlocksClimbThePriceLadderOpenThePopUpAndTheLastPriceStays) {
 
         // Declining keeps skin 1 in use.
         click(std::string(kPopUp) + "/BG/NoButton");
+        seconds(0.4f); // shrunk away
         EXPECT_FALSE(find(kPopUp)->activeSelf());
         EXPECT_FALSE(find("SkinPreview")->activeSelf());
         EXPECT_EQ(find(std::string(kPanel) + "/BG/Coins/CoinText")->getComponent<Text>()->text(), std::to_string(coins))
@@ -207,6 +208,7 @@ TEST_F(SkinsTest, UsingTheNewSkinInThePopUpSelectsIt) {
     ASSERT_TRUE(find(kPopUp)->activeSelf());
     EXPECT_EQ(find(kPopUp)->getComponent<Zintar_SkinPopPanel>()->mSkinId, 4) << "the one locked skin";
     click(std::string(kPopUp) + "/BG/GetButton");
+    seconds(0.4f);
     EXPECT_FALSE(find(kPopUp)->activeSelf());
     EXPECT_EQ(shown(), (std::vector<std::string>{"1", "1", "1", "2", "1"}));
     EXPECT_EQ(store_->getInt("Zintar_SkinID"), 4);
@@ -274,7 +276,7 @@ TEST_F(SkinBoardTest, ClosingAfterChoosingSkinThreePutsItOnEveryBlockAndOnTheNex
         EXPECT_EQ(skinsShown(block->object()), std::vector<std::string>{"1"}) << "the board waits for the close";
     }
     find(std::string(kPanel) + "/BG/CloseButton")->getComponent<Button>()->onClick.invoke();
-    frames(1);
+    seconds(0.4f);
     EXPECT_FALSE(find(kPanel)->activeSelf());
     EXPECT_EQ(manager_->CurrentSkinID(), 3);
     for (const auto& block : manager_->CenterBlockList())
