@@ -57,8 +57,9 @@ void readBool(const nlohmann::json& settings, const char* key, bool& out) {
 } // namespace
 
 ProjectSettings ProjectSettings::load(Resources& resources) {
+    // Without settings the build opens its sample scene, the one scene every build ships besides the game's.
     ProjectSettings project{
-        .layers = {}, .firstScene = "Start", .hostReceiver = "HostReceiver", .title = "Game", .antialiasing = true};
+        .layers = {}, .firstScene = "PomeruSDK_Demo", .hostReceiver = "HostReceiver", .title = "Game", .antialiasing = true};
     if (!resources.locate(kPath, {".json"})) return project;
     const nlohmann::json* settings = resources.loadJson(kPath);
     if (!settings || !settings->is_object()) {
