@@ -61,6 +61,27 @@ Window* benchWindow() {
     return window;
 }
 
+// An application assembled as the program does, in its own window of the benchmark's size, on an empty store, and
+// started; its renderer is null when it has no window or did not start.
+struct StartedApp {
+    std::unique_ptr<Application> app;
+    GlRenderer* renderer = nullptr;
+};
+StartedApp startInWindow(std::string scene, EngineParts parts, std::string language = {}) {
+    AppOptions options;
+    options.seed = 1;
+    options.language = std::move(language);
+    options.scene = std::move(scene);
+    options.windowWidth = kWidth;
+    options.windowHeight = kHeight;
+    parts.store = std::make_unique<MemoryStore>();
+    StartedApp started;
+    started.app = assembleApplication(options, std::move(parts));
+    started.renderer = started.app->system<GlRenderer>();
+    if (!started.renderer || !started.app->start()) started.renderer = nullptr;
+    return started;
+}
+
 // The SDK's demo scene assembled as the program runs it (its own window, the SDK's parts alone), with the turntable
 // section open: header, tabs, the wheel's sectors and the result lines.
 struct DemoScene {
@@ -68,20 +89,10 @@ struct DemoScene {
     GlRenderer* renderer = nullptr;
 
     DemoScene() {
-        AppOptions options;
-        options.seed = 1;
-        options.language = "en";
-        options.scene = std::string(pomeru::kDemoSceneName);
-        options.windowWidth = kWidth;
-        options.windowHeight = kHeight;
-        EngineParts parts = pomeru::sdkDemoParts();
-        parts.store = std::make_unique<MemoryStore>();
-        app = assembleApplication(options, std::move(parts));
-        renderer = app->system<GlRenderer>();
-        if (!renderer || !app->start()) {
-            renderer = nullptr;
-            return;
-        }
+        StartedApp started = startInWindow(std::string(pomeru::kDemoSceneName), pomeru::sdkDemoParts(), "en");
+        app = std::move(started.app);
+        renderer = started.renderer;
+        if (!renderer) return;
         ScriptDriver driver(*app);
         driver.execute("click Canvas/Demo/Tabs/Turntable");
         driver.execute("frames 10");
@@ -271,19 +282,10 @@ struct PlayScene {
     double steadyMs = 0.0, worstAfterGoMs = 0.0, worstAfterShotMs = 0.0;
 
     PlayScene() {
-        AppOptions options;
-        options.seed = 1;
-        options.scene = "Zintar_Game";
-        options.windowWidth = kWidth;
-        options.windowHeight = kHeight;
-        EngineParts parts = zintar::gameParts();
-        parts.store = std::make_unique<MemoryStore>();
-        app = assembleApplication(options, std::move(parts));
-        renderer = app->system<GlRenderer>();
-        if (!renderer || !app->start()) {
-            renderer = nullptr;
-            return;
-        }
+        StartedApp started = startInWindow("Zintar_Game", zintar::gameParts());
+        app = std::move(started.app);
+        renderer = started.renderer;
+        if (!renderer) return;
         ScriptDriver driver(*app);
         driver.execute("frames 20");
         driver.execute("press Canvas/BG/TargetPanel/BG/ConfirmButton");
