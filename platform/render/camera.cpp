@@ -7,6 +7,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/scene/enum_setting.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
@@ -66,6 +67,14 @@ void Camera::describe(nlohmann::json& node) const {
 void Camera::setTargetTextureSize(Vec2 pixels) {
     targetTextureSize_ = {std::clamp(std::round(pixels.x), 1.0f, 2048.0f),
                           std::clamp(std::round(pixels.y), 1.0f, 2048.0f)};
+}
+
+void Camera::onShow() {
+    if (Renderer* renderer = Renderer::of(world())) renderer->cameraShown(*this);
+}
+
+void Camera::onHide() {
+    if (Renderer* renderer = Renderer::of(world())) renderer->cameraHidden(*this);
 }
 
 void Camera::setTargetSize(Vec2 pixels) {

@@ -98,6 +98,8 @@ public:
     // From the near plane through the screen point (pixels, origin bottom-left).
     Ray screenPointToRay(Vec2 screen) const;
 
+    void onShow() override;
+    void onHide() override;
     void settings(SettingsVisitor& s) override;
     // "viewport": [x, y, width, height].
     void describe(nlohmann::json& node) const override;

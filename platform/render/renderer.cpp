@@ -117,6 +117,21 @@ void Renderer::setCameraTargets(const SceneDrawables& scene, Vec2 size) {
     setCameraTargets(scene.cameras, size);
 }
 
+void Renderer::cameraShown(Camera& camera) {
+    if (std::find(shownCameras_.begin(), shownCameras_.end(), &camera) == shownCameras_.end())
+        shownCameras_.push_back(&camera);
+}
+
+void Renderer::cameraHidden(const Camera& camera) {
+    std::erase(shownCameras_, &camera);
+}
+
+void Renderer::seedShownCameras() {
+    std::vector<Camera*> cameras;
+    for (auto* root : world().roots()) collectCameras(*root, cameras);
+    for (auto* camera : cameras) cameraShown(*camera);
+}
+
 void Renderer::setCameraTargets(const std::vector<Camera*>& cameras, Vec2 size) {
     for (auto* camera : cameras)
         camera->setTargetSize(camera->targetTexture().empty() ? size : camera->targetTextureSize());
@@ -194,9 +209,11 @@ void NullRenderer::requestScreenshot(std::filesystem::path file, std::function<v
 void NullRenderer::onRender() {
     try {
         // Nothing is drawn: only the cameras need the frame's size.
-        cameras_.clear();
-        for (auto* root : world().roots()) collectCameras(*root, cameras_);
-        setCameraTargets(cameras_, screenSize());
+        if (!seeded_) {
+            seedShownCameras();
+            seeded_ = true;
+        }
+        setCameraTargets(shownCameras(), screenSize());
         auto pending = std::move(pendingScreenshots_);
         pendingScreenshots_.clear();
         for (auto& done : pending) {

@@ -62,6 +62,11 @@ public:
     World& world() const { return world_; }
     Resources& resources() const { return resources_; }
 
+    // Cameras tell the renderer when they are shown and hidden, so that the frame size reaches them without a walk
+    // over the world.
+    void cameraShown(Camera& camera);
+    void cameraHidden(const Camera& camera);
+
     // Whether frames are really drawn (false for the headless renderer).
     virtual bool drawsFrames() const = 0;
     // Size of the frame in pixels; cameras convert screen points against it.
@@ -115,6 +120,10 @@ protected:
     // conversions match what is drawn.
     static void setCameraTargets(const SceneDrawables& scene, Vec2 size);
     static void setCameraTargets(const std::vector<Camera*>& cameras, Vec2 size);
+    // The cameras shown since the renderer was made (those shown before it, after seedShownCameras).
+    const std::vector<Camera*>& shownCameras() const { return shownCameras_; }
+    // Adds the cameras shown before the renderer was made.
+    void seedShownCameras();
     // Render textures answer textureSize by the size they were last made at.
     void setRenderTextureSize(const std::string& name, Vec2 size) { renderTextureSizes_.insert_or_assign(name, size); }
     // Takes the checked pixels of an added texture; the headless renderer keeps only the size.
@@ -136,6 +145,7 @@ private:
     std::map<std::string, std::array<float, 4>, std::less<>> globals_;
     std::optional<Rect> screenClip_;
     std::uint64_t fileSizesGeneration_ = 0;
+    std::vector<Camera*> shownCameras_;
 };
 
 // Draws nothing: for headless runs. Cameras still get the screen size (the world's Device's, else 540 x 960), so
@@ -152,8 +162,7 @@ public:
 
 private:
     std::vector<std::function<void(bool)>> pendingScreenshots_;
-    // Kept between frames so that the walk allocates nothing.
-    std::vector<Camera*> cameras_;
+    bool seeded_ = false;
 };
 
 } // namespace platform

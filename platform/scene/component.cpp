@@ -1,9 +1,24 @@
 #include "platform/scene/component.hpp"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {
+
+std::uint32_t Component::indexOfDynamicType(const Component& component) {
+    // Worlds may be built off the frame thread, so the numbering is shared under a lock; it is asked once per
+    // component.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::uint32_t> indices;
+    const std::lock_guard lock(mutex);
+    const auto [it, added] = indices.try_emplace(std::type_index(typeid(component)),
+                                                 static_cast<std::uint32_t>(indices.size() + 1));
+    return it->second;
+}
 
 Transform& Component::transform() const {
     return object_->transform();

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,13 @@ public:
     void destroy();
     bool isDestroying() const { return destroying_; }
 
+    // A small number standing for this component's dynamic type, the same for every component of that type in the
+    // process (given out on first asking). Lets casts keep their answers in a plain array.
+    std::uint32_t dynamicTypeIndex() const {
+        if (dynamicTypeIndex_ == 0) dynamicTypeIndex_ = indexOfDynamicType(*this);
+        return dynamicTypeIndex_;
+    }
+
     // Scene settings, declared once: `s("speed", speed);`.
     virtual void settings(SettingsVisitor&) {}
     // Adds the run-time state the driver's `tree` shows beside the settings (e.g. "velocity"); a key given here
@@ -80,6 +88,8 @@ private:
     friend class SceneObject;
     friend class World;
 
+    static std::uint32_t indexOfDynamicType(const Component& component);
+
     SceneObject* object_ = nullptr;
     std::string typeName_;
     int executionOrder_ = 0;
@@ -91,6 +101,7 @@ private:
     bool destroying_ = false;
     long long startSequence_ = 0;
     std::size_t frameSlot_ = static_cast<std::size_t>(-1);
+    mutable std::uint32_t dynamicTypeIndex_ = 0; // 0: not asked yet
 };
 
 // Components may declare `static constexpr std::string_view kTypeName` and `static constexpr int kExecutionOrder`.

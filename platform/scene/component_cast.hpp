@@ -13,26 +13,21 @@ namespace platform {
 namespace component_cast_detail {
 
 inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
-
-struct Seen {
-    const std::type_info* type;
-    std::ptrdiff_t offset;
-};
+inline constexpr std::ptrdiff_t kNotAsked = PTRDIFF_MIN + 1;
 
 // Where a T sits inside a component of the dynamic type of `component`, or kNotA. dynamic_cast compares type names
 // (strcmp) along the whole class tree on every call; the layout, the renderer and every getComponent ask the same few
-// questions of the same few types each frame, so the answer is kept by type. One list per thread: worlds may be
-// built off the frame thread.
+// questions of the same few types each frame, so the answer is kept by the component's dynamic type index. One table
+// per thread: worlds may be built off the frame thread.
 template <typename T> std::ptrdiff_t offsetOf(const Component& component) {
-    thread_local std::vector<Seen> seen;
-    const std::type_info* type = &typeid(component);
-    for (const Seen& s : seen) {
-        if (s.type == type) return s.offset;
-    }
+    thread_local std::vector<std::ptrdiff_t> offsets;
+    const std::uint32_t index = component.dynamicTypeIndex();
+    if (index < offsets.size() && offsets[index] != kNotAsked) return offsets[index];
     const auto* found = dynamic_cast<const T*>(&component);
     const std::ptrdiff_t offset =
         found ? reinterpret_cast<const char*>(found) - reinterpret_cast<const char*>(&component) : kNotA;
-    seen.push_back({type, offset});
+    if (index >= offsets.size()) offsets.resize(index + 1, kNotAsked);
+    offsets[index] = offset;
     return offset;
 }
 

@@ -166,6 +166,7 @@ Component& SceneObject::attachComponent(std::unique_ptr<Component> component, st
     c.object_ = this;
     c.typeName_ = std::string(typeName);
     c.executionOrder_ = executionOrder;
+    c.dynamicTypeIndex(); // numbered now that it is whole, before any cast asks
     components_.push_back(std::move(component));
     world_.syncComponent(c);
     return c;

@@ -6,6 +6,8 @@
 namespace platform {
 
 Affine2 Affine2::fromPose(Vec2 position, Quat rotation, Vec3 scale) {
+    // Most widgets are not turned: skip the rotation (identity up to its sign).
+    if (rotation.x == 0 && rotation.y == 0 && rotation.z == 0) return {scale.x, 0, 0, scale.y, position};
     Vec3 xAxis = rotation * Vec3{scale.x, 0, 0};
     Vec3 yAxis = rotation * Vec3{0, scale.y, 0};
     return {xAxis.x, xAxis.y, yAxis.x, yAxis.y, position};

@@ -105,6 +105,32 @@ TEST_F(RenderComponentsTest, HeadlessRendererGivesCamerasTheScreenAndRefusesScre
     EXPECT_EQ(renderer.drawCallsLastFrame(), 0);
 }
 
+// The headless renderer follows cameras by their show and hide: one made before it, one made after, one shown again
+// after a hide, and none left behind once destroyed.
+TEST_F(RenderComponentsTest, TheHeadlessRendererSizesEveryShownCamera) {
+    Device device;
+    device.setScreenSize(300, 600);
+    world.setService<Device>(&device);
+    auto& early = world.createObject("Early").addComponent<Camera>();
+    NullRenderer renderer(world, resources);
+    auto& late = world.createObject("Late").addComponent<Camera>();
+    SceneObject& hiddenObject = world.createObject("Hidden");
+    auto& hidden = hiddenObject.addComponent<Camera>();
+    hiddenObject.setActive(false);
+    renderer.onRender();
+    EXPECT_EQ(early.targetSize(), Vec2(300, 600));
+    EXPECT_EQ(late.targetSize(), Vec2(300, 600));
+    EXPECT_NE(hidden.targetSize(), Vec2(300, 600)) << "a hidden camera is left as it was";
+
+    device.setScreenSize(400, 800);
+    hiddenObject.setActive(true);
+    late.object().destroy();
+    world.processDestroys();
+    renderer.onRender();
+    EXPECT_EQ(early.targetSize(), Vec2(400, 800));
+    EXPECT_EQ(hidden.targetSize(), Vec2(400, 800));
+}
+
 TEST_F(RenderComponentsTest, TextureSizesComeFromTheImageFiles) {
     NullRenderer renderer(world, resources);
     Bitmap image{6, 3, std::vector<std::uint8_t>(6 * 3 * 4, 255)};
