@@ -1,5 +1,6 @@
 #include "platform/scene/settings_json.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -28,17 +29,28 @@ std::string_view layerName(const World& world, int index) {
     throw SettingsError(where + ": " + what);
 }
 
-float number(const json& v, const std::string& where) {
-    if (!v.is_number()) fail(where, "expected a number");
+// The place an error names, written out only when one is reported: a text, or a function making it.
+std::string placeText(const std::string& where) {
+    return where;
+}
+template <typename MakePlace> std::string placeText(const MakePlace& where) {
+    return where();
+}
+template <typename Place> [[noreturn]] void failAt(const Place& where, const std::string& what) {
+    fail(placeText(where), what);
+}
+
+template <typename Place> float number(const json& v, const Place& where) {
+    if (!v.is_number()) failAt(where, "expected a number");
     std::optional<float> f = jsonToFloat(v);
-    if (!f) fail(where, describeJson(v) + " is beyond the range of a float");
+    if (!f) failAt(where, describeJson(v) + " is beyond the range of a float");
     return *f;
 }
 
-int integer(const json& v, const std::string& where) {
-    if (!v.is_number_integer()) fail(where, "expected an integer");
+template <typename Place> int integer(const json& v, const Place& where) {
+    if (!v.is_number_integer()) failAt(where, "expected an integer");
     std::optional<int> n = jsonToInt(v);
-    if (!n) fail(where, describeJson(v) + " is out of the integer range");
+    if (!n) failAt(where, describeJson(v) + " is out of the integer range");
     return *n;
 }
 
@@ -48,18 +60,23 @@ std::string rangeText(SettingRange range) {
     return fmt::format("from {} to {}", range.min, range.max);
 }
 
-Vec2 vec2(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 2) fail(where, "expected [x, y]");
+template <typename Place> Vec2 vec2(const json& v, const Place& where) {
+    if (!v.is_array() || v.size() != 2) failAt(where, "expected [x, y]");
     return {number(v[0], where), number(v[1], where)};
 }
 
-Color color(const json& v, const std::string& where) {
+template <typename Place> Vec3 vec3(const json& v, const Place& where) {
+    if (!v.is_array() || v.size() != 3) failAt(where, "expected [x, y, z]");
+    return {number(v[0], where), number(v[1], where), number(v[2], where)};
+}
+
+template <typename Place> Color color(const json& v, const Place& where) {
     if (v.is_string()) {
         if (auto parsed = parseHexColor(v.get<std::string>())) return Color(*parsed);
-        fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        failAt(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     }
     if (!v.is_array() || (v.size() != 3 && v.size() != 4))
-        fail(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
+        failAt(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
     return {number(v[0], where), number(v[1], where), number(v[2], where), v.size() == 4 ? number(v[3], where) : 1.0f};
 }
 
@@ -89,8 +106,11 @@ ReferenceResolver pathResolver(SceneObject& root) {
 }
 
 Vec3 readVec3(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 3) fail(where, "expected [x, y, z]");
-    return {number(v[0], where), number(v[1], where), number(v[2], where)};
+    return vec3(v, where);
+}
+
+Vec3 readVec3(const json& v, const std::function<std::string()>& where) {
+    return vec3(v, where);
 }
 
 void PendingReferences::add(json value, std::function<void(SceneObject*)> assign, std::string where) {
@@ -122,9 +142,20 @@ void PendingReferences::resolve(const ReferenceResolver& resolver) {
     entries_.clear();
 }
 
-JsonSettingsReader::JsonSettingsReader(const World& world, const json& entry, std::string where,
-                                       PendingReferences& references)
-    : world_(world), entry_(entry), where_(std::move(where)), references_(references) {}
+JsonSettingsReader::JsonSettingsReader(const World& world, const json& entry, std::string_view where,
+                                       PendingReferences& references, std::string_view detail)
+    : world_(world), entry_(entry), where_(where), detail_(detail), references_(references) {}
+
+std::string JsonSettingsReader::where() const {
+    std::string text(where_);
+    if (!detail_.empty()) text.append(" ").append(detail_);
+    return text;
+}
+
+// The setting's place for an error, written out only if one is reported.
+auto JsonSettingsReader::placeOf(std::string_view name) const {
+    return [this, name] { return at(name); };
+}
 
 void JsonSettingsReader::field(std::string_view name, bool& value) {
     if (auto* v = take(name)) {
@@ -134,11 +165,11 @@ void JsonSettingsReader::field(std::string_view name, bool& value) {
 }
 
 void JsonSettingsReader::field(std::string_view name, int& value) {
-    if (auto* v = take(name)) value = integer(*v, at(name));
+    if (auto* v = take(name)) value = integer(*v, placeOf(name));
 }
 
 void JsonSettingsReader::field(std::string_view name, float& value) {
-    if (auto* v = take(name)) value = number(*v, at(name));
+    if (auto* v = take(name)) value = number(*v, placeOf(name));
 }
 
 void JsonSettingsReader::field(std::string_view name, std::string& value) {
@@ -149,19 +180,19 @@ void JsonSettingsReader::field(std::string_view name, std::string& value) {
 }
 
 void JsonSettingsReader::field(std::string_view name, Vec2& value) {
-    if (auto* v = take(name)) value = vec2(*v, at(name));
+    if (auto* v = take(name)) value = vec2(*v, placeOf(name));
 }
 
 void JsonSettingsReader::field(std::string_view name, Vec3& value) {
-    if (auto* v = take(name)) value = readVec3(*v, at(name));
+    if (auto* v = take(name)) value = vec3(*v, placeOf(name));
 }
 
 void JsonSettingsReader::field(std::string_view name, Quat& value) {
-    if (auto* v = take(name)) value = Quat::euler(readVec3(*v, at(name)));
+    if (auto* v = take(name)) value = Quat::euler(vec3(*v, placeOf(name)));
 }
 
 void JsonSettingsReader::field(std::string_view name, Color& value) {
-    if (auto* v = take(name)) value = color(*v, at(name));
+    if (auto* v = take(name)) value = color(*v, placeOf(name));
 }
 
 void JsonSettingsReader::field(std::string_view name, LayerMask& value) {
@@ -201,7 +232,7 @@ void JsonSettingsReader::field(std::string_view name, std::vector<int>& value) {
         value.clear();
         for (const auto& e : list(*v, name)) {
             if (!e.is_number_integer()) fail(at(name), "expected integers");
-            value.push_back(integer(e, at(name)));
+            value.push_back(integer(e, placeOf(name)));
         }
     }
 }
@@ -209,7 +240,7 @@ void JsonSettingsReader::field(std::string_view name, std::vector<int>& value) {
 void JsonSettingsReader::field(std::string_view name, std::vector<float>& value) {
     if (auto* v = take(name)) {
         value.clear();
-        for (const auto& e : list(*v, name)) value.push_back(number(e, at(name)));
+        for (const auto& e : list(*v, name)) value.push_back(number(e, placeOf(name)));
     }
 }
 
@@ -226,7 +257,7 @@ void JsonSettingsReader::field(std::string_view name, std::vector<std::string>& 
 void JsonSettingsReader::field(std::string_view name, std::vector<Vec3>& value) {
     if (auto* v = take(name)) {
         value.clear();
-        for (const auto& e : list(*v, name)) value.push_back(readVec3(e, at(name)));
+        for (const auto& e : list(*v, name)) value.push_back(vec3(e, placeOf(name)));
     }
 }
 
@@ -250,14 +281,15 @@ void JsonSettingsReader::outOfRange(std::string_view name, double value, Setting
 
 void JsonSettingsReader::rejectUnknownKeys() const {
     for (auto it = entry_.begin(); it != entry_.end(); ++it) {
-        if (it.key() != "type" && !taken_.count(it.key())) fail(where_, "unknown setting '" + it.key() + "'");
+        if (it.key() != "type" && std::find(taken_.begin(), taken_.end(), &*it) == taken_.end())
+            fail(where(), "unknown setting '" + it.key() + "'");
     }
 }
 
 const json* JsonSettingsReader::take(std::string_view name) {
     auto it = entry_.find(name);
     if (it == entry_.end()) return nullptr;
-    taken_.insert(std::string(name));
+    taken_.push_back(&*it);
     return &*it;
 }
 
@@ -267,7 +299,7 @@ const json& JsonSettingsReader::list(const json& v, std::string_view name) const
 }
 
 std::string JsonSettingsReader::at(std::string_view name) const {
-    return where_ + " setting '" + std::string(name) + "'";
+    return where() + " setting '" + std::string(name) + "'";
 }
 
 JsonSettingsWriter::JsonSettingsWriter(const World& world, json& out, ReferenceEncoder encode)

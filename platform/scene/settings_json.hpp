@@ -34,6 +34,8 @@ ReferenceResolver pathResolver(SceneObject& root);
 
 // [x, y, z] numbers; throws SettingsError naming `where` otherwise.
 Vec3 readVec3(const nlohmann::json& value, const std::string& where);
+// The same with the place written out only when the value is wrong.
+Vec3 readVec3(const nlohmann::json& value, const std::function<std::string()>& where);
 
 // Object references met while reading, assigned once every object they may name exists.
 class PendingReferences {
@@ -57,9 +59,10 @@ private:
 // lacks leave their fields alone. Throws SettingsError on a value of the wrong form.
 class JsonSettingsReader final : public SettingsVisitor {
 public:
-    // `where` prefixes error texts ("'Block' RigidBody"); references go to `references`.
-    JsonSettingsReader(const World& world, const nlohmann::json& entry, std::string where,
-                       PendingReferences& references);
+    // `where`, then `detail`, prefix error texts ("'Block'", "RigidBody"); both must outlive the reader, and are
+    // joined only when an error is reported. References go to `references`.
+    JsonSettingsReader(const World& world, const nlohmann::json& entry, std::string_view where,
+                       PendingReferences& references, std::string_view detail = {});
 
     void field(std::string_view name, bool& value) override;
     void field(std::string_view name, int& value) override;
@@ -93,13 +96,18 @@ private:
     const nlohmann::json* take(std::string_view name);
     const nlohmann::json& list(const nlohmann::json& value, std::string_view name) const;
     std::string at(std::string_view name) const;
+    auto placeOf(std::string_view name) const;
 
     const World& world_;
     const nlohmann::json& entry_;
-    std::string where_;
+    std::string where() const;
+
+    std::string_view where_;
+    std::string_view detail_;
     std::string source_;
     PendingReferences& references_;
-    std::set<std::string, std::less<>> taken_;
+    // The entry's values some setting took (an entry has a handful of keys).
+    std::vector<const nlohmann::json*> taken_;
 };
 
 // Records a component's current settings into a JSON object, in the form the reader takes back: numbers,

@@ -83,7 +83,8 @@ public:
 
 private:
     void applyOverrides(SceneObject& o, const json& d, const std::string& parentWhere, bool allowBody, int depth) {
-        std::string where = parentWhere.empty() ? quoted(o.name()) : parentWhere;
+        std::string ownWhere;
+        const std::string& where = parentWhere.empty() ? (ownWhere = quoted(o.name())) : parentWhere;
         for (auto it = d.begin(); it != d.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
@@ -137,7 +138,7 @@ private:
     void transform(SceneObject& o, const json& v, const std::string& where) {
         if (!v.is_object()) fail(where, "'transform' must be an object");
         for (auto it = v.begin(); it != v.end(); ++it) {
-            std::string at = where + " transform '" + it.key() + "'";
+            const std::function<std::string()> at = [&] { return where + " transform '" + it.key() + "'"; };
             if (it.key() == "position") {
                 o.transform().setLocalPosition(readVec3(*it, at));
             } else if (it.key() == "rotation") {
@@ -157,7 +158,7 @@ private:
         std::string type = entry["type"].get<std::string>();
         Component* c = registry_.createOn(o, type);
         if (!c) fail(where, "unknown component type '" + type + "'");
-        JsonSettingsReader reader(world_, entry, where + " " + type, references_);
+        JsonSettingsReader reader(world_, entry, where, references_, type);
         reader.setSource(file_);
         c->settings(reader);
         reader.rejectUnknownKeys();
@@ -220,7 +221,7 @@ private:
             return json(targets_.size() - 1);
         });
         from.settings(writer);
-        JsonSettingsReader reader(world_, entry, where + " " + type, references_);
+        JsonSettingsReader reader(world_, entry, where, references_, type);
         c->settings(reader);
         reader.rejectUnknownKeys();
         c->setEnabled(from.enabled());

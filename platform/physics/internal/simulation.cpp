@@ -2,6 +2,8 @@
 #include "platform/physics/internal/helpers.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace platform::physics_detail {
 namespace {
@@ -78,6 +80,8 @@ Simulation::~Simulation() {
 }
 
 void Simulation::layerChanged(SceneObject& object) {
+    // Most objects that change layer carry no collider (a block's pieces, widgets): nothing to look for.
+    if (!object.getComponent<Collider>()) return;
     for (auto& c : colliders) {
         if (!c->alive || c->object != &object) continue;
         c->layer = object.layer();
