@@ -84,7 +84,8 @@ int main() {
     manager->SetTargetIndexByNewGame(20);
     std::vector<Vec3> spots;
     for (int i = -6; i <= 6; ++i)
-        for (int j = -6; j <= 6; ++j) spots.push_back({static_cast<float>(i) * 1.0f, 0.6f, static_cast<float>(j) * 1.0f});
+        for (int j = -6; j <= 6; ++j)
+            spots.push_back({static_cast<float>(i) * 1.0f, 0.6f, static_cast<float>(j) * 1.0f});
     std::sort(spots.begin(), spots.end(),
               [](const Vec3& a, const Vec3& b) { return std::hypot(a.x, a.z) < std::hypot(b.x, b.z); });
     for (int i = 0; i < kBlocks; ++i) {
@@ -143,8 +144,8 @@ int main() {
         restoredBlocks = manager->CenterBlockList().size();
     }
 
-    std::printf("board save (%d blocks, 3 coins, 1 chest; %zu bytes) + commit: median %.1f us\n", kBlocks,
-                text.size(), median(saves));
+    std::printf("board save (%d blocks, 3 coins, 1 chest; %zu bytes) + commit: median %.1f us\n", kBlocks, text.size(),
+                median(saves));
     std::printf("  of which the save without the commit: median %.1f us\n", median(savesOnly));
     std::printf("board restore (%zu blocks rebuilt): median %.1f us\n", restoredBlocks, median(restores));
     std::printf("  of which reading, parsing and checking: median %.1f us\n", median(parses));

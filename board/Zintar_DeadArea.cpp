@@ -42,7 +42,8 @@ nlohmann::json names(const std::vector<Ref<SceneObject>>& list) {
 } // namespace
 
 Zintar_TriggerUnion::Entry* Zintar_TriggerUnion::find(const SceneObject& other) {
-    auto it = std::find_if(inside_.begin(), inside_.end(), [&other](const Entry& e) { return e.object.get() == &other; });
+    auto it =
+        std::find_if(inside_.begin(), inside_.end(), [&other](const Entry& e) { return e.object.get() == &other; });
     return it == inside_.end() ? nullptr : &*it;
 }
 

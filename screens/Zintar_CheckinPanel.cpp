@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "screens/Zintar_DaoJuPanel.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "screens/Zintar_ScreenSeams.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"

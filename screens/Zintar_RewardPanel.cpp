@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "platform/anim/skeleton_player.hpp"
 #include "platform/core/log.hpp"
@@ -43,7 +42,9 @@ constexpr float kOpenPop = 1.18f;
 constexpr float kEffectTurn = 0.6f;
 
 // The big pictures of the reward names the chest can give (the prop bar's table).
-bool isPropName(std::string_view name) { return FindDaoJuInfo(name) != nullptr; }
+bool isPropName(std::string_view name) {
+    return FindDaoJuInfo(name) != nullptr;
+}
 
 void setShown(SceneObject* object, bool shown) {
     if (object) object->setActive(shown);

@@ -323,7 +323,8 @@ void Zintar_SkinPanel::ADClick() {
             SceneObject* screen = reward.get();
             auto* panel = screen ? screen->getComponent<Zintar_JiangLiPanel>() : nullptr;
             if (!panel) {
-                log::error("Zintar_SkinPanel: no coin reward screen; the video's {} coins are paid at once", kGiftCoins);
+                log::error("Zintar_SkinPanel: no coin reward screen; the video's {} coins are paid at once",
+                           kGiftCoins);
                 if (Zintar_CoinPanel* wallet = Zintar_CoinPanel::Instance) wallet->AddGoldCount(kGiftCoins);
                 return;
             }

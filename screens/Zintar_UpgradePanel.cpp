@@ -6,12 +6,12 @@
 
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_ScorePanel.hpp"
-#include "screens/Zintar_ShowModel.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/world.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "screens/Zintar_RewardPanel.hpp"
+#include "screens/Zintar_ShowModel.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_StorageMgr.hpp"
 

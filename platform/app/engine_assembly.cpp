@@ -73,8 +73,8 @@ std::unique_ptr<Application> assembleApplication(AppOptions options, EngineParts
     if (parts.registerComponents) parts.registerComponents(app->registry());
 
     World& world = app->world();
-    auto host = parts.host ? std::move(parts.host) : makeDefaultHost(app->resources(), app->project().hostReceiver,
-                                                                   app->options().hostConfig);
+    auto host = parts.host ? std::move(parts.host)
+                           : makeDefaultHost(app->resources(), app->project().hostReceiver, app->options().hostConfig);
     app->addSystem(std::make_unique<HostBridge>(world, std::move(host)));
     auto& ui = static_cast<UiSystem&>(app->addSystem(std::make_unique<UiSystem>(world)));
     app->addSystem(std::make_unique<PhysicsWorld>(world));

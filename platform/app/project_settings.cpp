@@ -58,8 +58,11 @@ void readBool(const nlohmann::json& settings, const char* key, bool& out) {
 
 ProjectSettings ProjectSettings::load(Resources& resources) {
     // Without settings the build opens its sample scene, the one scene every build ships besides the game's.
-    ProjectSettings project{
-        .layers = {}, .firstScene = "PomeruSDK_Demo", .hostReceiver = "HostReceiver", .title = "Game", .antialiasing = true};
+    ProjectSettings project{.layers = {},
+                            .firstScene = "PomeruSDK_Demo",
+                            .hostReceiver = "HostReceiver",
+                            .title = "Game",
+                            .antialiasing = true};
     if (!resources.locate(kPath, {".json"})) return project;
     const nlohmann::json* settings = resources.loadJson(kPath);
     if (!settings || !settings->is_object()) {

@@ -1,8 +1,8 @@
 #pragma once
 // Frame-driven HTTP client: requests run in the background of libcurl's multi interface and complete in poll().
 
-#include "platform/net/http_types.hpp"
 #include "platform/image/image_decode.hpp"
+#include "platform/net/http_types.hpp"
 
 #include <cstddef>
 #include <functional>

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
-#include "platform/scene/enum_setting.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/scene/enum_setting.hpp"
 #include "platform/scene/world.hpp"
 
 namespace platform {

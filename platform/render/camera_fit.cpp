@@ -133,7 +133,12 @@ void CameraFit::fit() {
     if (!fitted_ || !(fitted_->rotation == rotation) || fitted_->fieldOfView != fieldOfView ||
         fitted_->aspect != aspect || fitted_->nearClip != nearClip || !same(fitted_->region, region) ||
         fitted_->keep != keep_) {
-        fitted_ = Fitted{rotation, fieldOfView, aspect, nearClip, region, keep_,
+        fitted_ = Fitted{rotation,
+                         fieldOfView,
+                         aspect,
+                         nearClip,
+                         region,
+                         keep_,
                          fitPerspectivePosition(rotation, fieldOfView, aspect, keep_, region, nearClip)};
     }
     transform().setPosition(fitted_->position);

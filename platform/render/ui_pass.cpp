@@ -224,8 +224,7 @@ void UiPass::prepareFrame(Vec2 targetSize, std::vector<const Camera*>& drawnHere
         const SceneObject& object = *canvas->camera();
         const Camera* camera = object.getComponent<Camera>();
         // A camera rendering into a texture, or one that is off, is not the canvas's to draw.
-        if (!camera || !object.activeInHierarchy() || !camera->isActiveAndEnabled() ||
-            !camera->targetTexture().empty())
+        if (!camera || !object.activeInHierarchy() || !camera->isActiveAndEnabled() || !camera->targetTexture().empty())
             continue;
         if (std::find(drawnHere.begin(), drawnHere.end(), camera) != drawnHere.end()) continue;
         drawnHere.push_back(camera);

@@ -15,8 +15,8 @@ std::uint32_t Component::indexOfDynamicType(const Component& component) {
     static std::mutex mutex;
     static std::unordered_map<std::type_index, std::uint32_t> indices;
     const std::lock_guard lock(mutex);
-    const auto [it, added] = indices.try_emplace(std::type_index(typeid(component)),
-                                                 static_cast<std::uint32_t>(indices.size() + 1));
+    const auto [it, added] =
+        indices.try_emplace(std::type_index(typeid(component)), static_cast<std::uint32_t>(indices.size() + 1));
     return it->second;
 }
 

@@ -8,8 +8,8 @@
 #include "platform/core/log.hpp"
 #include "platform/resources/resources.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/scene/world.hpp"
 #include "platform/scene/settings_json.hpp"
+#include "platform/scene/world.hpp"
 #include "platform/ui/shadow.hpp"
 
 namespace platform {

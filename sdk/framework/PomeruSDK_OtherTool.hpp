@@ -69,8 +69,7 @@ struct PomeruSDK_OtherTool {
     static std::vector<platform::SceneObject*> cloneItemsPool(const platform::SceneObject& pre,
                                                               platform::SceneObject& pa, int num);
     // The same with a template by resource path.
-    static std::vector<platform::SceneObject*> cloneItemsPool(std::string_view pre, platform::SceneObject& pa,
-                                                              int num);
+    static std::vector<platform::SceneObject*> cloneItemsPool(std::string_view pre, platform::SceneObject& pa, int num);
 
     // Re-orders the drawing order of objects under one parent by their local position (whole units): rows by y,
     // highest first with `isDownHeigher` (lower rows drawn on top) else lowest first; within a row by x, left to

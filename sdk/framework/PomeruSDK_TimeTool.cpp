@@ -150,8 +150,7 @@ double PomeruSDK_TimeTool::DateFloatFromNow(std::int64_t dt, PomeruSDK_TimeUnit 
     if (!now) return 0;
     const double seconds = secondsSince(dt);
     switch (returnType) {
-    case PomeruSDK_TimeUnit::year:
-        return std::abs(now->year - moment->year);
+    case PomeruSDK_TimeUnit::year: return std::abs(now->year - moment->year);
     case PomeruSDK_TimeUnit::month:
         return std::abs((now->year * 12 + now->month) - (moment->year * 12 + moment->month));
     case PomeruSDK_TimeUnit::day:
@@ -160,12 +159,9 @@ double PomeruSDK_TimeTool::DateFloatFromNow(std::int64_t dt, PomeruSDK_TimeUnit 
                                        DaysFromCivil(moment->year, moment->month, moment->day));
         }
         return seconds / 86400.0;
-    case PomeruSDK_TimeUnit::hour:
-        return seconds / 3600.0;
-    case PomeruSDK_TimeUnit::minute:
-        return seconds / 60.0;
-    case PomeruSDK_TimeUnit::second:
-        return seconds;
+    case PomeruSDK_TimeUnit::hour: return seconds / 3600.0;
+    case PomeruSDK_TimeUnit::minute: return seconds / 60.0;
+    case PomeruSDK_TimeUnit::second: return seconds;
     }
     return 0;
 }

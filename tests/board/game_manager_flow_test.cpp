@@ -10,7 +10,6 @@
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
-#include "screens/Zintar_ShowModel.hpp"
 #include "board/Zintar_UserHandle.hpp"
 #include "board/board_components.hpp"
 #include "config_fixture.hpp"
@@ -25,6 +24,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "screens/Zintar_ShowModel.hpp"
 #include "screens/game_assembly.hpp"
 #include "support/temp_dir.hpp"
 

@@ -15,7 +15,6 @@
 #include "board/Zintar_DataSaveAndLoad.hpp"
 #include "board/Zintar_DeadArea.hpp"
 #include "board/Zintar_GameManager.hpp"
-#include "screens/Zintar_GameOverPanel.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_ShootBlockController.hpp"
 #include "platform/app/application.hpp"
@@ -27,6 +26,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "play_board_fixture.hpp"
+#include "screens/Zintar_GameOverPanel.hpp"
 #include "screens/game_assembly.hpp"
 
 namespace board_test {

@@ -10,7 +10,6 @@
 #include "board/Zintar_BaoXiangController.hpp"
 #include "board/Zintar_CenterBlockController.hpp"
 #include "board/Zintar_CoinController.hpp"
-#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_DaoJuPointItem.hpp"
 #include "board/Zintar_GameData.hpp"
 #include "board/Zintar_GameManager.hpp"
@@ -30,6 +29,7 @@
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/text.hpp"
 #include "play_board_fixture.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "screens/game_assembly.hpp"
 
 using namespace platform;

@@ -15,10 +15,10 @@ TEST(PositionText, RoundsToThreePlacesWithMidpointsToEvenAndAPointAsSeparator) {
         float value;
         const char* text;
     };
-    for (const Case& c : {Case{0.0625f, "0.062"}, Case{0.1875f, "0.188"}, Case{0.5875f, "0.587"}, Case{-12.0f, "-12"},
-                          Case{1.5f, "1.5"}, Case{0.625f, "0.625"}, Case{-0.0625f, "-0.062"}, Case{2.0625f, "2.062"},
-                          Case{0.0f, "0"}, Case{-0.0004f, "0"}, Case{6.4999f, "6.5"}, Case{-3.14159f, "-3.142"},
-                          Case{1234.5678f, "1234.568"}}) {
+    for (const Case& c :
+         {Case{0.0625f, "0.062"}, Case{0.1875f, "0.188"}, Case{0.5875f, "0.587"}, Case{-12.0f, "-12"},
+          Case{1.5f, "1.5"}, Case{0.625f, "0.625"}, Case{-0.0625f, "-0.062"}, Case{2.0625f, "2.062"}, Case{0.0f, "0"},
+          Case{-0.0004f, "0"}, Case{6.4999f, "6.5"}, Case{-3.14159f, "-3.142"}, Case{1234.5678f, "1234.568"}}) {
         EXPECT_EQ(Zintar_DataSaveAndLoad::PositionText(c.value), c.text) << c.value;
     }
     // The user's locale does not change the text.
@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"NegativeTarget", board("-1", kShoot)},
                       CorruptCase{"NumberOffTheLadder",
                                   board("4", R"({"PosX":"1","PosY":"0.5","PosZ":"1","Num":"7","ScaleIndex":0,)"
-                                             R"("Type":0},)" + kShoot)}),
+                                             R"("Type":0},)" +
+                                                 kShoot)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedBoardTest, AKillDuringTheCountdownRestoresTheLastReadyBoardAndPlayGoesOn) {

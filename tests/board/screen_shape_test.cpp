@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "screens/game_assembly.hpp"
 #include "platform/app/driver/script_driver.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/storage/memory_store.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "screens/game_assembly.hpp"
 
 using namespace platform;
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "board/Zintar_CenterBlockController.hpp"
-#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/Zintar_GameManager.hpp"
 #include "board/Zintar_Magnetic.hpp"
 #include "board/Zintar_Rotate.hpp"
@@ -25,6 +24,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/rect_layout.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "screens/Zintar_ShakeCamera.hpp"
 #include "screens/game_assembly.hpp"
 

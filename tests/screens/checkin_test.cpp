@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/Zintar_DaoJuPanel.hpp"
 #include "board/play_board_fixture.hpp"
 #include "screens/Zintar_CheckinPanel.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
+#include "screens/Zintar_DaoJuPanel.hpp"
 #include "sdk/framework/PomeruSDK_CheckData.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
 

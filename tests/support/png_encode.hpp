@@ -25,7 +25,7 @@ inline Bytes encodePng(int width, int height, int channels, const Bytes& pixels)
 }
 
 // Six RGBA pixels (a 3 x 2 or 2 x 3 picture) with distinct colours and alphas.
-inline const Bytes kRgbaPixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
-                                  10, 20, 30, 40, 50, 60, 70, 80, 1, 2, 3, 4};
+inline const Bytes kRgbaPixels = {255, 0,  0,  255, 0,  255, 0,  128, 0, 0, 255, 0,
+                                  10,  20, 30, 40,  50, 60,  70, 80,  1, 2, 3,   4};
 
 } // namespace testing_support

@@ -522,29 +522,13 @@ struct Icon {
     std::string_view name;
     Drawing draw;
 };
-constexpr std::array<Icon, 23> kIcons{{{"ball", drawBall},
-                                       {"magnet", drawMagnet},
-                                       {"horn", drawHorn},
-                                       {"bomb", drawBomb},
-                                       {"coin", drawCoin},
-                                       {"skin1", drawSkin1},
-                                       {"skin2", drawSkin2},
-                                       {"skin3", drawSkin3},
-                                       {"skin4", drawSkin4},
-                                       {"skin5", drawSkin5},
-                                       {"padlock", drawPadlock},
-                                       {"check", drawCheck},
-                                       {"rays", drawRays},
-                                       {"glow", drawGlow},
-                                       {"chest", drawChestClosed},
-                                       {"chest_open", drawChestOpen},
-                                       {"gift", drawGiftClosed},
-                                       {"gift_open", drawGiftOpen},
-                                       {"video", drawVideo},
-                                       {"star", drawStarBadge},
-                                       {"gear", drawGear},
-                                       {"sound", drawSound},
-                                       {"vibrate", drawVibrate}}};
+constexpr std::array<Icon, 23> kIcons{
+    {{"ball", drawBall},       {"magnet", drawMagnet},      {"horn", drawHorn},         {"bomb", drawBomb},
+     {"coin", drawCoin},       {"skin1", drawSkin1},        {"skin2", drawSkin2},       {"skin3", drawSkin3},
+     {"skin4", drawSkin4},     {"skin5", drawSkin5},        {"padlock", drawPadlock},   {"check", drawCheck},
+     {"rays", drawRays},       {"glow", drawGlow},          {"chest", drawChestClosed}, {"chest_open", drawChestOpen},
+     {"gift", drawGiftClosed}, {"gift_open", drawGiftOpen}, {"video", drawVideo},       {"star", drawStarBadge},
+     {"gear", drawGear},       {"sound", drawSound},        {"vibrate", drawVibrate}}};
 
 // Pictures drawn in their own proportions (in pixels).
 using WholeDrawing = void (*)(Image&);

@@ -320,9 +320,8 @@ Result<Image> renderAtlas(Font& font, const AtlasLayout& layout, const std::vect
         TextStyle letters = style;
         letters.pixelSize = std::max(1, style.pixelSize * 6 / 10);
         font.draw(image, texts[i].substr(0, split), {cell.x, cell.y, cell.width, upper}, style);
-        font.draw(image, texts[i].substr(split), {cell.x, cell.y + upper - style.padding, cell.width,
-                                                  cell.height - upper + style.padding},
-                  letters);
+        font.draw(image, texts[i].substr(split),
+                  {cell.x, cell.y + upper - style.padding, cell.width, cell.height - upper + style.padding}, letters);
     }
     return Result<Image>::success(std::move(image));
 }

@@ -103,8 +103,8 @@ Result<TextureRecipe> parseTextureRecipe(const nlohmann::json& entry, const std:
         frame.blur = f.integer("blur", 0, 0, 256);
         const int shortSide = std::min(r.width, r.height) - 2 * frame.blur;
         if (f.ok() && shortSide < 1) f.fail("blur", "leaves no shape inside the image");
-        frame.radius = f.integer("radius", std::min(frame.radius, std::max(shortSide / 2, 0)), 0,
-                                 std::max(shortSide / 2, 0));
+        frame.radius =
+            f.integer("radius", std::min(frame.radius, std::max(shortSide / 2, 0)), 0, std::max(shortSide / 2, 0));
         if (const auto* border = f.raw("border"); border && f.ok()) {
             JsonFields b(*border, where + " border");
             frame.borderWidth = b.integer("width", 2, 0, 256);
@@ -283,8 +283,7 @@ Image renderFrame(int width, int height, const FrameStyle& frame) {
             const float inner = std::clamp(0.5f - (d + static_cast<float>(frame.borderWidth)), 0.0f, 1.0f);
             if (frame.borderWidth > 0) image.blend(x, y, frame.borderColor, cover);
             image.blend(x, y, frame.fill, frame.borderWidth > 0 ? inner : cover);
-            if (frame.shadeHeight > 0 &&
-                y + 0.5f >= bottom - static_cast<float>(frame.borderWidth + frame.shadeHeight))
+            if (frame.shadeHeight > 0 && y + 0.5f >= bottom - static_cast<float>(frame.borderWidth + frame.shadeHeight))
                 image.blend(x, y, frame.shadeColor, frame.borderWidth > 0 ? inner : cover);
         }
     }

@@ -1,7 +1,7 @@
 #include "platform/app/driver/tree_json.hpp"
 
-#include "platform/scene/world.hpp"
 #include "platform/scene/settings_json.hpp"
+#include "platform/scene/world.hpp"
 
 namespace platform {
 namespace {

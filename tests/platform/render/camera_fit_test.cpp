@@ -51,10 +51,10 @@ TEST(CameraFit, ThePlayAreaFitsEveryScreenShapeTightlyOnOneAxis) {
         float aspect;
         ViewRegion region;
     };
-    for (const Case& c : {Case{"9:16", 540.0f / 960, fullView}, Case{"20:9", 1080.0f / 2400, fullView},
-                          Case{"16:9 landscape", 960.0f / 540, fullView}, Case{"square", 1.0f, fullView},
-                          Case{"9:16 under a HUD", 540.0f / 960, underHud},
-                          Case{"landscape under a HUD", 960.0f / 540, underHud}}) {
+    for (const Case& c :
+         {Case{"9:16", 540.0f / 960, fullView}, Case{"20:9", 1080.0f / 2400, fullView},
+          Case{"16:9 landscape", 960.0f / 540, fullView}, Case{"square", 1.0f, fullView},
+          Case{"9:16 under a HUD", 540.0f / 960, underHud}, Case{"landscape under a HUD", 960.0f / 540, underHud}}) {
         const Vec3 at = fitPerspectivePosition(rotation, 52, c.aspect, points, c.region, 0.3f);
         const Projected p = project(rotation, at, 52, c.aspect, points);
         constexpr float kSlack = 1e-3f;
@@ -64,7 +64,8 @@ TEST(CameraFit, ThePlayAreaFitsEveryScreenShapeTightlyOnOneAxis) {
         EXPECT_LE(p.top, c.region.top + kSlack) << c.name;
         EXPECT_GT(p.nearest, 0.3f) << c.name;
         // As close as it can be: one axis touches both edges of the region, the other is centred.
-        const bool widthFills = std::fabs(p.left - c.region.left) < 0.01f && std::fabs(p.right - c.region.right) < 0.01f;
+        const bool widthFills =
+            std::fabs(p.left - c.region.left) < 0.01f && std::fabs(p.right - c.region.right) < 0.01f;
         const bool heightFills =
             std::fabs(p.bottom - c.region.bottom) < 0.01f && std::fabs(p.top - c.region.top) < 0.01f;
         EXPECT_TRUE(widthFills || heightFills) << c.name;

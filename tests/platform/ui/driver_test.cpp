@@ -177,7 +177,8 @@ TEST(UiDriverScroll, DragAndWheelMoveAScrollAreaFromTheScript) {
     // to int unchecked).
     const auto frame = h.app->clock().frameCount();
     EXPECT_EQ(driver.execute("swipe 1 2 3 4 1e19")["error"], "frames must be a number from 1 to 600, not 1e+19");
-    EXPECT_EQ(driver.execute("swipe 1 2 3e9 4")["error"], "x2 must be a number from -1000000 to 1000000, not 3000000000");
+    EXPECT_EQ(driver.execute("swipe 1 2 3e9 4")["error"],
+              "x2 must be a number from -1000000 to 1000000, not 3000000000");
     EXPECT_EQ(driver.execute("scroll 5 5 0 1e30")["error"], "dy must be a number from -10000 to 10000, not 1e+30");
     EXPECT_EQ(driver.execute("scroll 5 5 0 1 2")["error"], "extra words after scroll X Y DX DY: '2'");
     EXPECT_EQ(h.app->clock().frameCount(), frame);

@@ -17,8 +17,7 @@ TEST(CanvasScreenMatch, ExpandFitsTheWholeReferenceAndShrinkFillsTheScreen) {
     } cases[] = {
         {{1080, 2400}, CanvasScreenMatch::Expand, 2.0f},  // width-bound on a tall screen
         {{960, 540}, CanvasScreenMatch::Expand, 0.5625f}, // height-bound on a wide screen
-        {{540, 540}, CanvasScreenMatch::Expand, 0.5625f},
-        {{1080, 2400}, CanvasScreenMatch::Shrink, 2.5f},
+        {{540, 540}, CanvasScreenMatch::Expand, 0.5625f},      {{1080, 2400}, CanvasScreenMatch::Shrink, 2.5f},
         {{960, 540}, CanvasScreenMatch::Shrink, 960.0f / 540},
     };
     for (const auto& c : cases) {

@@ -113,18 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"Claimed", {{kNoon, false}, {kNoon, true}}, "C------", 1, true, "1", 1},
         Scenario{"NextLocalDay", {{kNoon, false}, {kNoon, true}, {kNoon + kDay, false}}, "CO-----", 2, false, "1", 1},
         // Missed days do not break the cycle.
-        Scenario{"ThreeDayGap", {{kNoon, false}, {kNoon, true}, {kNoon + 3 * kDay, false}}, "CO-----", 2, false, "1",
-                 1},
+        Scenario{
+            "ThreeDayGap", {{kNoon, false}, {kNoon, true}, {kNoon + 3 * kDay, false}}, "CO-----", 2, false, "1", 1},
         Scenario{"SeventhThenSameDay", with(sevenDays(), {kNoon + 6 * kDay + 11 * kHour, false}), "CCCCCCC", 7, true,
                  "7", 7},
         Scenario{"SeventhThenLaterDay", with(sevenDays(), {kNoon + 9 * kDay, false}), "O------", 1, false, "0", 7},
         // Loaded at 23:30, claimed at 00:10: the load's day is the one checked, so the new day is offered.
-        Scenario{"ClaimAfterMidnight",
-                 {{kNoon + 11 * kHour + 1800, false}, {kNoon + 12 * kHour + 600, true}, {kNoon + 12 * kHour + 900, false}},
-                 "CO-----", 2, false, "1", 1},
+        Scenario{
+            "ClaimAfterMidnight",
+            {{kNoon + 11 * kHour + 1800, false}, {kNoon + 12 * kHour + 600, true}, {kNoon + 12 * kHour + 900, false}},
+            "CO-----",
+            2,
+            false,
+            "1",
+            1},
         // A clock set back is simply another day.
-        Scenario{"ClockSetBack", {{kNoon, false}, {kNoon, true}, {kNoon - 2 * kDay, false}}, "CO-----", 2, false, "1",
-                 1}),
+        Scenario{
+            "ClockSetBack", {{kNoon, false}, {kNoon, true}, {kNoon - 2 * kDay, false}}, "CO-----", 2, false, "1", 1}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST_F(CheckDataTest, CheckinStoresTheLoadTimeAndASecondOneChangesNothing) {
@@ -185,19 +190,18 @@ TEST_P(BadStoredValues, ReadAsTheNearestSoundValueWithAWarning) {
 
 const std::string kThisMorning = std::to_string(kNoon - 3 * kHour);
 
-INSTANTIATE_TEST_SUITE_P(
-    CheckData, BadStoredValues,
-    ::testing::Values(// A check-in this morning with no count left to show offers day 1 again.
-                      BadStored{"-3", kThisMorning, "O------", 0, false, kNoon - 3 * kHour},
-                      BadStored{"abc", "-1", "O------", 0, false, -1},
-                      BadStored{"", "-1", "O------", 0, false, -1},
-                      BadStored{"99999999999999999999", "-1", "O------", 0, false, -1},
-                      // Above seven reads seven: all checked on the day of the last check-in, a new cycle after.
-                      BadStored{"12", kThisMorning, "CCCCCCC", 7, true, kNoon - 3 * kHour},
-                      BadStored{"12", std::to_string(kNoon - kDay), "O------", 0, false, kNoon - kDay},
-                      // A time that is no integer or no readable date reads never.
-                      BadStored{"2", "x", "CCO----", 2, false, -1},
-                      BadStored{"2", "1e9", "CCO----", 2, false, -1},
-                      BadStored{"2", "253402300800", "CCO----", 2, false, -1}));
+INSTANTIATE_TEST_SUITE_P(CheckData, BadStoredValues,
+                         ::testing::Values( // A check-in this morning with no count left to show offers day 1 again.
+                             BadStored{"-3", kThisMorning, "O------", 0, false, kNoon - 3 * kHour},
+                             BadStored{"abc", "-1", "O------", 0, false, -1},
+                             BadStored{"", "-1", "O------", 0, false, -1},
+                             BadStored{"99999999999999999999", "-1", "O------", 0, false, -1},
+                             // Above seven reads seven: all checked on the day of the last check-in, a new cycle after.
+                             BadStored{"12", kThisMorning, "CCCCCCC", 7, true, kNoon - 3 * kHour},
+                             BadStored{"12", std::to_string(kNoon - kDay), "O------", 0, false, kNoon - kDay},
+                             // A time that is no integer or no readable date reads never.
+                             BadStored{"2", "x", "CCO----", 2, false, -1},
+                             BadStored{"2", "1e9", "CCO----", 2, false, -1},
+                             BadStored{"2", "253402300800", "CCO----", 2, false, -1}));
 
 } // namespace

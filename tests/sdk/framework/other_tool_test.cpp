@@ -51,11 +51,10 @@ TEST_F(OtherToolTest, WeightedPickNeverTakesARowWithoutPositiveWeight) {
     };
     const Table oneZeroThree = {{10, 1}, {11, 0}, {12, 3}};
     const Case cases[] = {
-        {oneZeroThree, 0.0f, 0},  {oneZeroThree, 0.999f, 0}, {oneZeroThree, 1.0f, 2},
-        {oneZeroThree, 3.999f, 2}, {oneZeroThree, 4.0f, 0},  // a draw equal to the total: the first positive row
-        {{{0, 0}, {1, 5}}, 5.0f, 1}, {{{0, 0}, {1, 5}}, 0.0f, 1},
-        {{{0, -2}, {1, 3}}, 0.0f, 1}, {{{0, -2}, {1, 3}}, 3.0f, 1},
-        {{{0, 0}, {1, 0}}, 0.0f, -1}, {{}, 0.0f, -1},
+        {oneZeroThree, 0.0f, 0},      {oneZeroThree, 0.999f, 0},    {oneZeroThree, 1.0f, 2},
+        {oneZeroThree, 3.999f, 2},    {oneZeroThree, 4.0f, 0}, // a draw equal to the total: the first positive row
+        {{{0, 0}, {1, 5}}, 5.0f, 1},  {{{0, 0}, {1, 5}}, 0.0f, 1},  {{{0, -2}, {1, 3}}, 0.0f, 1},
+        {{{0, -2}, {1, 3}}, 3.0f, 1}, {{{0, 0}, {1, 0}}, 0.0f, -1}, {{}, 0.0f, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(PomeruSDK_OtherTool::chanceIndexForDraw(c.table, c.draw), c.row) << c.draw;
 
@@ -172,7 +171,8 @@ TEST_F(ItemsPoolTest, MissingItemsAreCopiesKeepingTheirPlaceInTheWorld) {
     }
 
     SceneObject& fromTemplate = parentWith(0);
-    const std::vector<SceneObject*> golds = PomeruSDK_OtherTool::cloneItemsPool("Game/prefab/other/gold", fromTemplate, 2);
+    const std::vector<SceneObject*> golds =
+        PomeruSDK_OtherTool::cloneItemsPool("Game/prefab/other/gold", fromTemplate, 2);
     ASSERT_EQ(golds.size(), 2u);
     EXPECT_EQ(golds[1]->parent(), &fromTemplate);
     EXPECT_NE(golds[0]->getComponent<platform::Image>(), nullptr);

@@ -35,8 +35,17 @@ protected:
 
 TEST_F(TimeToolTest, TimeStampRoundsMillisecondsToTheEvenSecondAtAHalf) {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {1000, 1}, {1499, 1}, {1500, 2}, {2500, 2}, {2501, 3}, {-500, 0}, {-1500, -2}, {-1501, -2}, {0, 0},
-        {1'768'449'600'500, 1'768'449'600}, {1'768'449'601'500, 1'768'449'602},
+        {1000, 1},
+        {1499, 1},
+        {1500, 2},
+        {2500, 2},
+        {2501, 3},
+        {-500, 0},
+        {-1500, -2},
+        {-1501, -2},
+        {0, 0},
+        {1'768'449'600'500, 1'768'449'600},
+        {1'768'449'601'500, 1'768'449'602},
     };
     for (const auto& [ms, seconds] : cases) {
         device_.pinWallClock(ms);
@@ -120,9 +129,15 @@ TEST_F(TimeToolTest, MonthNamesForChineseAndEnglishCulturesOnly) {
         bool warns;
     };
     const Case cases[] = {
-        {"zh", march, "3月", false},     {"zh-CN", december, "12月", false}, {"ZH", march, "3月", false},
-        {"en", march, "Mar", false},     {"en-us", december, "Dec", false},  {"EN-GB", march, "Mar", false},
-        {"fr", march, "", true},         {"", march, "", true},              {"z", march, "", true},
+        {"zh", march, "3月", false},
+        {"zh-CN", december, "12月", false},
+        {"ZH", march, "3月", false},
+        {"en", march, "Mar", false},
+        {"en-us", december, "Dec", false},
+        {"EN-GB", march, "Mar", false},
+        {"fr", march, "", true},
+        {"", march, "", true},
+        {"z", march, "", true},
         {"de-DE", december, "", true},
     };
     for (const Case& c : cases) {
@@ -181,17 +196,14 @@ TEST_F(TimeToolTest, DistanceFromNowInEachUnit) {
         double value;
     };
     const Case cases[] = {
-        {1'717'171'200, Unit::year, false, 2},           // June 2024
-        {kNow + 400 * kDay, Unit::year, false, 1},       // next year
-        {1'763'596'800, Unit::month, false, 2},          // November 2025 to January 2026
-        {kNow - 13 * 3600 + 60, Unit::day, true, 1},    // 23:01 yesterday
-        {kNow + 12 * 3600 + 60, Unit::day, true, -1},   // 00:01 tomorrow
-        {kNow - 11 * 3600, Unit::day, true, 0},
-        {kNow - 36 * 3600, Unit::day, false, 1.5},
-        {kNow + 2 * 3600, Unit::hour, false, -2},
-        {kNow - 90, Unit::minute, false, 1.5},
-        {kNow - 90, Unit::second, false, 90},
-        {1'000'000'000'000, Unit::second, false, 0},      // unreadable
+        {1'717'171'200, Unit::year, false, 2},        // June 2024
+        {kNow + 400 * kDay, Unit::year, false, 1},    // next year
+        {1'763'596'800, Unit::month, false, 2},       // November 2025 to January 2026
+        {kNow - 13 * 3600 + 60, Unit::day, true, 1},  // 23:01 yesterday
+        {kNow + 12 * 3600 + 60, Unit::day, true, -1}, // 00:01 tomorrow
+        {kNow - 11 * 3600, Unit::day, true, 0},       {kNow - 36 * 3600, Unit::day, false, 1.5},
+        {kNow + 2 * 3600, Unit::hour, false, -2},     {kNow - 90, Unit::minute, false, 1.5},
+        {kNow - 90, Unit::second, false, 90},         {1'000'000'000'000, Unit::second, false, 0}, // unreadable
         {kNow - 90, static_cast<Unit>(9), false, 0},
     };
     for (const Case& c : cases) {

@@ -77,7 +77,8 @@ TEST_F(TextTexture, BadgeDrawsItsTextAndCaptionOnARoundedPlate) {
     auto recipe = parseTextureRecipe(nlohmann::json::parse(R"({"path": "P/age12", "kind": "text", "text": "12+",
         "width": 60, "height": 76, "size": 32, "color": "#FFFFFF",
         "underlay": {"radius": 12, "color": "#1F74D1", "border": {"width": 3, "color": "#FFFFFF"}},
-        "caption": {"text": "适龄提示", "size": 13, "share": 28}})"), "badge");
+        "caption": {"text": "适龄提示", "size": 13, "share": 28}})"),
+                                     "badge");
     ASSERT_TRUE(recipe.ok()) << recipe.error();
     auto image = renderTexture(font(), recipe.value());
     ASSERT_TRUE(image.ok()) << image.error();
@@ -90,7 +91,8 @@ TEST_F(TextTexture, BadgeDrawsItsTextAndCaptionOnARoundedPlate) {
         for (int y = 58; y < 72; ++y) captionInk |= badge.at(x, y) == Rgba{255, 255, 255, 255};
     EXPECT_TRUE(captionInk) << "the caption along the lower part";
     auto bad = parseTextureRecipe(nlohmann::json::parse(R"({"path": "P/x", "kind": "text", "text": "x",
-        "width": 10, "height": 10, "caption": {"size": 3}})"), "badge");
+        "width": 10, "height": 10, "caption": {"size": 3}})"),
+                                  "badge");
     EXPECT_FALSE(bad.ok()) << "a caption needs its text";
 }
 
@@ -163,8 +165,12 @@ TEST(LadderSuffix, OnlyLongTextsEndingInLettersAreSplit) {
     struct Case {
         std::string_view text;
         std::size_t at;
-    } cases[] = {{"128aq", 3}, {"512K", 3}, {"64K", std::string::npos}, {"2048", std::string::npos},
-                 {"abcd", std::string::npos}, {"", std::string::npos}};
+    } cases[] = {{"128aq", 3},
+                 {"512K", 3},
+                 {"64K", std::string::npos},
+                 {"2048", std::string::npos},
+                 {"abcd", std::string::npos},
+                 {"", std::string::npos}};
     for (const auto& c : cases) EXPECT_EQ(suffixAt(c.text), c.at) << c.text;
 }
 
@@ -238,7 +244,8 @@ TEST(Image, BlendingOverTransparentKeepsTheColour) {
 TEST(FrameTexture, RoundedCornersBorderFillAndSoftEdges) {
     auto recipe = parseTextureRecipe(nlohmann::json::parse(R"({"path": "UI/panel", "kind": "frame", "width": 64,
         "height": 64, "radius": 16, "color": "#FFFFFF", "border": {"width": 4, "color": "#FF0000"},
-        "shade": {"height": 6, "color": "#000000FF"}})"), "frame");
+        "shade": {"height": 6, "color": "#000000FF"}})"),
+                                     "frame");
     ASSERT_TRUE(recipe.ok()) << recipe.error();
     const Image frame = renderFrame(64, 64, recipe.value().frame);
     EXPECT_EQ(frame.at(1, 1).a, 0) << "cut away at the rounded corner";
@@ -307,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTextures{R"({"textures": [{"path":"T/a","kind":"atlas","columns":1.5,"rows":1,"cellWidth":8,
                                       "cellHeight":8,"texts":[]}]})",
                     "whole number"},
-        BadTextures{R"({"textures": [{"path":"T/a.png","kind":"text","width":9,"height":9,"text":"x"}]})",
-                    "extension"},
+        BadTextures{R"({"textures": [{"path":"T/a.png","kind":"text","width":9,"height":9,"text":"x"}]})", "extension"},
         BadTextures{R"({"textures": [{"path":"T/a","kind":"icon","icon":"kite","width":9,"height":9}]})",
                     "'kite' is not an icon"}));
 
