@@ -7,7 +7,7 @@
 //    ready shoot block waits. The median of 5 processes.
 //  - headless: the bot plays 120 s of game time headless on a fresh store: simulated seconds per wall second, the
 //    frame percentiles, the most blocks on the board, and the process's peak memory.
-//  - windowed: the bot plays 20 s of game time in a window (uncapped), for the peak memory with the GLES renderer,
+//  - windowed: the bot plays 20 s of game time in a window, at real pace, for the peak memory with the GLES renderer,
 //    its textures and the font; needs a display (xvfb-run).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +122,13 @@ int main(int argc, char** argv) {
         if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lld %lld", &sim, &wall, &p50, &p99, &rss, &blocks, &shots) !=
             7) {
             std::printf("%s: did not run%s\n", name, std::strcmp(name, "windowed") == 0 ? " (no display?)" : "");
+            return;
+        }
+        if (std::strcmp(name, "windowed") == 0) {
+            // A window's frames follow real time: only the memory is a figure here.
+            std::printf(
+                "%s: %.0f s of play at the window's pace; peak memory %.1f MB; at most %lld blocks, %lld shots\n", name,
+                sim, rss, blocks, shots);
             return;
         }
         std::printf("%s: %.0f s of play in %.2f s wall = %.0f sim s per wall s; frame p50 %.1f us, p99 %.1f us; "
