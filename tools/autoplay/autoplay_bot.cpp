@@ -256,8 +256,9 @@ void AutoplayBot::continueGesture() {
     }
     inject(action.step, action.at);
     ++next_;
-    if (action.step == Step::Down && !spending_.empty()) spendLanding_ = true;
-    if (action.step == Step::Up && purpose_ == Purpose::Click && !spending_.empty()) spendLanding_ = true;
+    // A shot's press fires the armed prop; a button pays when it is released (its click), not when pressed.
+    const bool lands = purpose_ == Purpose::Click ? action.step == Step::Up : action.step == Step::Down;
+    if (lands && !spending_.empty()) spendLanding_ = true;
 }
 
 SceneObject* AutoplayBot::pressable(SceneObject& screen, const std::vector<std::string>& names) {

@@ -92,6 +92,30 @@ TEST(Autoplay, SpendsAreJournalledAndTheRecordReplaysToTheSameState) {
     EXPECT_EQ(replayed.exitCode, 0);
 }
 
+// With coins and no props the bot buys from the buy panel: a purchase pays when its button is released, and what it
+// took is in the journal, not counted as lost.
+TEST(Autoplay, CoinPurchasesAreJournalled) {
+    testing_support::TempDir dir;
+    {
+        auto store = platform::SqliteStore::open(dir.path() / platform::kStoreFileName);
+        ASSERT_TRUE(store);
+        store->setInt("Key_Gold", 5000);
+        store->commit();
+    }
+    RunRequest request;
+    request.app.headless = true;
+    request.app.seed = 2;
+    request.app.seconds = 90;
+    request.app.dataDir = dir.path();
+    const RunResult played = run(request);
+    ASSERT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.tally.lost, 0);
+    auto store = platform::SqliteStore::open(dir.path() / platform::kStoreFileName);
+    ASSERT_TRUE(store);
+    const auto journal = nlohmann::json::parse(store->getString(kJournalKey, "{}"));
+    EXPECT_GT(journal.value("Key_Gold", 0), 0) << "the bot bought something with coins";
+}
+
 TEST(Autoplay, AFileThatIsNotARecordIsRefused) {
     testing_support::TempDir dir;
     EXPECT_FALSE(readRecord(dir.write("a.jsonl", "{\"seed\": 1}\n")));
