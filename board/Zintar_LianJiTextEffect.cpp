@@ -19,14 +19,7 @@ void Zintar_LianJiTextEffect::onCreate() {
 
 void Zintar_LianJiTextEffect::InitEffect(int lianjiNum, const std::string& sprite) {
     if (Text* text = lianjiText.get()) text->setText("x" + std::to_string(lianjiNum));
-    if (Image* image = titleImage.get()) {
-        image->setSprite(sprite);
-        // The art's stand-in label follows the language of the sprite.
-        if (SceneObject* label = image->object().find("Label")) {
-            if (auto* caption = label->getComponent<Text>())
-                caption->setText(sprite.ends_with("combo") ? "Combo" : "连击");
-        }
-    }
+    if (Image* image = titleImage.get()) image->setSprite(sprite);
 }
 
 void Zintar_LianJiTextEffect::PlayEffect() {

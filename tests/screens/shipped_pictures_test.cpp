@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -61,6 +63,34 @@ TEST(ShippedPictures, EveryPictureAShippedSceneOrTemplateNamesExists) {
         for (const auto& picture : pictures)
             if (!resolves(picture))
                 missing.insert(picture + " (" + fs::relative(entry.path(), ZINTAR_ASSETS_DIR).string() + ")");
+    }
+    EXPECT_TRUE(missing.empty()) << [&] {
+        std::string list;
+        for (const auto& m : missing) list += "\n  " + m;
+        return list;
+    }();
+}
+
+// The same for whole picture paths written in the game's and the SDK's code (prefixes that code completes, such as
+// "Zintar/Textures/decal_num_", are not whole paths and are left out by requiring a known picture folder and a name).
+TEST(ShippedPictures, EveryPictureTheCodeNamesExists) {
+    const std::regex literal(R"re("((Zintar|PomeruSDK)/(Textures|image|UI/Styles|UI/Icons)/[A-Za-z0-9_/]+)")re");
+    const fs::path source = fs::path(ZINTAR_ASSETS_DIR).parent_path();
+    std::set<std::string> missing;
+    for (const char* folder : {"board", "screens", "sdk"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+            const auto extension = entry.path().extension();
+            if (extension != ".cpp" && extension != ".hpp") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator();
+                 ++it) {
+                const std::string picture = (*it)[1];
+                if (picture.ends_with("_") || picture.ends_with("/")) continue;
+                if (!resolves(picture))
+                    missing.insert(picture + " (" + fs::relative(entry.path(), source).string() + ")");
+            }
+        }
     }
     EXPECT_TRUE(missing.empty()) << [&] {
         std::string list;
