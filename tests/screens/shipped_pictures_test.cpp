@@ -28,6 +28,12 @@ bool isResourcePath(const std::string& text) {
     return text.starts_with("Zintar/") || text.starts_with("PomeruSDK/");
 }
 
+std::string listed(const std::set<std::string>& lines) {
+    std::string list;
+    for (const auto& line : lines) list += "\n  " + line;
+    return list;
+}
+
 // Picture paths a scene or template names: "sprite" and "texture" values, and "name=path" entries of "skins"
 // (a "texture" may also name a camera's picture, which is no resource path).
 void collectPictures(const nlohmann::json& node, std::set<std::string>& out) {
@@ -64,11 +70,7 @@ TEST(ShippedPictures, EveryPictureAShippedSceneOrTemplateNamesExists) {
             if (!resolves(picture))
                 missing.insert(picture + " (" + fs::relative(entry.path(), ZINTAR_ASSETS_DIR).string() + ")");
     }
-    EXPECT_TRUE(missing.empty()) << [&] {
-        std::string list;
-        for (const auto& m : missing) list += "\n  " + m;
-        return list;
-    }();
+    EXPECT_TRUE(missing.empty()) << listed(missing);
 }
 
 // The same for whole picture paths written in the game's and the SDK's code (prefixes that code completes, such as
@@ -92,11 +94,7 @@ TEST(ShippedPictures, EveryPictureTheCodeNamesExists) {
             }
         }
     }
-    EXPECT_TRUE(missing.empty()) << [&] {
-        std::string list;
-        for (const auto& m : missing) list += "\n  " + m;
-        return list;
-    }();
+    EXPECT_TRUE(missing.empty()) << listed(missing);
 }
 
 } // namespace

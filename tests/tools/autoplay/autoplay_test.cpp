@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <string>
+
 #include "platform/storage/default_store_path.hpp"
 #include "platform/storage/sqlite_store.hpp"
 #include "support/temp_dir.hpp"
@@ -17,6 +20,25 @@ RunRequest freshRun(std::uint64_t seed, double seconds) {
     request.app.fresh = true;
     request.app.seed = seed;
     request.app.seconds = seconds;
+    return request;
+}
+
+// A headless run on a store in `dir` that starts with the given whole numbers.
+RunRequest storedRun(const testing_support::TempDir& dir, const std::map<std::string, int>& stored, std::uint64_t seed,
+                     double seconds) {
+    {
+        auto store = platform::SqliteStore::open(dir.path() / platform::kStoreFileName);
+        EXPECT_TRUE(store);
+        if (store) {
+            for (const auto& [key, value] : stored) store->setInt(key, value);
+            store->commit();
+        }
+    }
+    RunRequest request;
+    request.app.headless = true;
+    request.app.seed = seed;
+    request.app.seconds = seconds;
+    request.app.dataDir = dir.path();
     return request;
 }
 
@@ -55,17 +77,7 @@ TEST(Autoplay, TheSameSeedOnAFreshStorePlaysTheSameGame) {
 // its record, from the same starting store, ends with the same board and balances.
 TEST(Autoplay, SpendsAreJournalledAndTheRecordReplaysToTheSameState) {
     testing_support::TempDir dir;
-    {
-        auto store = platform::SqliteStore::open(dir.path() / platform::kStoreFileName);
-        ASSERT_TRUE(store);
-        for (const char* key : {"BallNum", "MagnetNum", "LaBaNum", "BombNum"}) store->setInt(key, 20);
-        store->commit();
-    }
-    RunRequest request;
-    request.app.headless = true;
-    request.app.seed = 2;
-    request.app.seconds = 120;
-    request.app.dataDir = dir.path();
+    RunRequest request = storedRun(dir, {{"BallNum", 20}, {"MagnetNum", 20}, {"LaBaNum", 20}, {"BombNum", 20}}, 2, 120);
     request.record = dir.path() / "record.jsonl";
     const RunResult played = run(request);
     ASSERT_EQ(played.exitCode, 0);
@@ -96,17 +108,7 @@ TEST(Autoplay, SpendsAreJournalledAndTheRecordReplaysToTheSameState) {
 // took is in the journal, not counted as lost.
 TEST(Autoplay, CoinPurchasesAreJournalled) {
     testing_support::TempDir dir;
-    {
-        auto store = platform::SqliteStore::open(dir.path() / platform::kStoreFileName);
-        ASSERT_TRUE(store);
-        store->setInt("Key_Gold", 5000);
-        store->commit();
-    }
-    RunRequest request;
-    request.app.headless = true;
-    request.app.seed = 2;
-    request.app.seconds = 90;
-    request.app.dataDir = dir.path();
+    const RunRequest request = storedRun(dir, {{"Key_Gold", 5000}}, 2, 90);
     const RunResult played = run(request);
     ASSERT_EQ(played.exitCode, 0);
     EXPECT_EQ(played.tally.lost, 0);
