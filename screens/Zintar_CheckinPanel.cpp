@@ -8,7 +8,7 @@
 #include "platform/scene/scene_object.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
 #include "screens/Zintar_DaoJuPanel.hpp"
-#include "screens/Zintar_ScreenSeams.hpp"
+#include "screens/Zintar_PanelAnima.hpp"
 #include "sdk/framework/PomeruSDK_EventCenter.hpp"
 #include "sdk/services/PomeruSDKManager.hpp"
 
@@ -172,7 +172,7 @@ void Zintar_CheckinPanel::claim(int multiple, int showing) {
     } else {
         log::warn("Zintar_CheckinPanel: today was already checked in; nothing is paid");
     }
-    HideScreen(object());
+    Zintar_PanelAnima::Hide(object());
 }
 
 void Zintar_CheckinPanel::GetClick() {

@@ -13,7 +13,7 @@
 #include "platform/storage/key_value_store.hpp"
 #include "screens/Zintar_CoinPanel.hpp"
 #include "screens/Zintar_JiangLiPanel.hpp"
-#include "screens/Zintar_ScreenSeams.hpp"
+#include "screens/Zintar_PanelAnima.hpp"
 #include "screens/Zintar_ShowModel.hpp"
 #include "sdk/framework/PomeruSDKTimer.hpp"
 #include "sdk/framework/PomeruSDK_ResMgr.hpp"
@@ -287,7 +287,7 @@ void Zintar_SkinPanel::UnlockClick() {
     log::info("Zintar_SkinPanel: skin {} unlocked for {} coins", item->SkinId(), *cost);
     // 5.
     if (SceneObject* popup = skinPopPanel.get()) {
-        ShowScreen(*popup);
+        Zintar_PanelAnima::Show(*popup);
         if (auto* pop = popup->getComponent<Zintar_SkinPopPanel>()) {
             if (!pop->skinPanel) pop->skinPanel = this;
             pop->InitPanel(*item);
@@ -337,7 +337,7 @@ void Zintar_SkinPanel::ADClick() {
 }
 
 void Zintar_SkinPanel::CloseClick() {
-    HideScreen(object());
+    Zintar_PanelAnima::Hide(object());
     if (Zintar_GameManager* manager = Zintar_GameManager::Instance) manager->ChangeSkin();
 }
 
@@ -394,11 +394,11 @@ void Zintar_SkinPopPanel::GetClick() {
     Zintar_SkinItemController* item = mSkinItem.get();
     Zintar_SkinPanel* panel = skinPanel.get();
     if (item && panel) panel->ShowButton(*item);
-    HideScreen(object());
+    Zintar_PanelAnima::Hide(object());
 }
 
 void Zintar_SkinPopPanel::NoClick() {
-    HideScreen(object());
+    Zintar_PanelAnima::Hide(object());
 }
 
 // ---- opener ----
@@ -420,8 +420,8 @@ void Zintar_OpenSkinPanel::onCreate() {
 }
 
 void Zintar_OpenSkinPanel::Open() {
-    if (SceneObject* shown = hint.get(); shown && shown->activeSelf()) HideScreen(*shown);
-    if (SceneObject* screen = panel.get()) ShowScreen(*screen);
+    if (SceneObject* shown = hint.get(); shown && shown->activeSelf()) Zintar_PanelAnima::Hide(*shown);
+    if (SceneObject* screen = panel.get()) Zintar_PanelAnima::Show(*screen);
 }
 
 } // namespace zintar
